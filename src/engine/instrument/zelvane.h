@@ -88,8 +88,31 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   const std::string& GetState() override;
   bool SetState(const void* data, std::size_t size) override;
 
+  // Raises the editor guard for a scope, so that writes made by the
+  // instrument or the editor do not run the reactions meant for the user's.
+  class GuardScope {
+   public:
+    explicit GuardScope(Zelvane& z) : z_(z), previous_(z.editorGuard_) { z.editorGuard_ = true; }
+    ~GuardScope() { z_.editorGuard_ = previous_; }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+   private:
+    Zelvane& z_;
+    bool previous_;
+  };
+
   // Voice selection and timeline editing (user-interface thread).
   void SelectVoice(int k);
+  // The editor's current time: the edit time becomes max(0, trunc(t)) and
+  // "Freeze Position" follows as t over the selected voice's longest line
+  // (0 when that is 0), written with the editor guard raised.
+  void SetCurrentTime(float t);
+  // The edit proxies tell their controls again (the values at a new edit
+  // time), with the editor guard raised. Only the proxies: the other
+  // parameters did not change, and the host must not hear them as
+  // automation.
+  void NotifyEditProxies();
   float ReadEditedValue(int voice, int line, int index);
   // Writes at the edit time; true when a breakpoint had to be inserted.
   bool WriteEditedValue(int voice, int line, int index, float value);
@@ -98,6 +121,7 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   // Routing rows of a layer, in its settings and in that layer of every note.
   void SetRoutingSource(int layer, int row, int id);
   void SetRoutingTarget(int layer, int row, int id);
+  void SetRoutingEnabled(int layer, int row, bool on);
   void ClearRoutings(int layer);
   // Assigns an axis (0 X, 1 Y) of pad k (0..5) to a target of one layer, or
   // of every layer with voice 4; unassigning disables the pad's row.
@@ -208,7 +232,6 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
     void Clear(int frames);
     void AddInto(float* l, float* r, int frames) const;
   };
-  class GuardScope;
   struct HeldKey {
     int key;
     int velocity;

@@ -5,18 +5,6 @@
 
 #include "engine/instrument/zelvane.h"
 
-// Raises the editor guard for a scope, so that the instrument's own writes do
-// not run the reactions meant for the user's.
-class Zelvane::GuardScope {
- public:
-  explicit GuardScope(Zelvane& z) : z_(z), previous_(z.editorGuard_) { z.editorGuard_ = true; }
-  ~GuardScope() { z_.editorGuard_ = previous_; }
-
- private:
-  Zelvane& z_;
-  bool previous_;
-};
-
 void Zelvane::ParameterChanged(float /*value*/, Parameter* which) {
   InstrumentEditor* ed = editor();
   if (which == &enabled_) {
@@ -93,6 +81,23 @@ void Zelvane::SelectVoice(int k) {
     if (ed->IsSynthPageShowing()) ed->ClearTimelineSelection();
   }
   SetMultipleSelection(nullptr);
+}
+
+void Zelvane::SetCurrentTime(float t) {
+  if (!std::isfinite(t)) t = 0.0f;
+  SetEditTime(std::max(0.0f, std::trunc(t)));
+  float longest = 0.0f;
+  {
+    std::lock_guard edit(editMutex_);  // the lines may be changing under a load
+    longest = voiceSettings(selectedVoice()).LongestLine();
+  }
+  GuardScope guard(*this);
+  freezePosition_.SetValue(longest > 0.0f ? t / longest : 0.0f);
+}
+
+void Zelvane::NotifyEditProxies() {
+  GuardScope guard(*this);
+  for (ZParam& p : proxies_) p.NotifyListeners();
 }
 
 float Zelvane::ReadEditedValue(int voice, int line, int index) {
@@ -209,6 +214,12 @@ void Zelvane::SetRoutingTarget(int layer, int row, int id) {
     r.voiceTarget = id < 7;
   }
   for (int i = 0; i < kNoteCount; ++i) znote(i).layer(layer).routing().SetTarget(row, id);
+}
+
+void Zelvane::SetRoutingEnabled(int layer, int row, bool on) {
+  EditLock lock(*this);
+  if (row < VoiceSettings::kRoutingRows) voiceSettings(layer).routing(row).enabled = on;
+  for (int i = 0; i < kNoteCount; ++i) znote(i).layer(layer).routing().row(row).enabled = on;
 }
 
 void Zelvane::ClearRoutings(int layer) {
