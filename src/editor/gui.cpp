@@ -1,6 +1,7 @@
 #include "editor/gui.h"
 
 #include "editor/pages.h"
+#include "editor/synth_gui.h"
 #include "engine/instrument/zelvane.h"
 #include "gui/controls/skin_images.h"
 #include "gui/popup_menu.h"
@@ -193,10 +194,5 @@ void GUI::Idle() {
 
 void GUI::HandleRequests(unsigned requests) {
   if (requests & InstrumentEditor::kUpdatePatchName) UpdatePatchName();
-  if (pageObject_ == nullptr) return;
-  if (requests & (InstrumentEditor::kIdleRefresh | InstrumentEditor::kRefreshTimeline |
-                  InstrumentEditor::kClearTimelineSelection)) {
-    pageObject_->Idle();
-  }
-  if (requests & InstrumentEditor::kRefreshPage) pageObject_->RefreshPage();
+  if (pageObject_ != nullptr) pageObject_->HandleRequests(requests);
 }

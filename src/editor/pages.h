@@ -1,4 +1,5 @@
-// The editor's pages. Each is a window over the part of the editor below the
+// The editor's perform and preset pages (the synth page has its own
+// header). Each is a window over the part of the editor below the
 // top bar; the root draws the page's background image beneath it. Their
 // controls come with the screens of their own.
 // Thread: user-interface thread.
@@ -14,15 +15,6 @@ inline constexpr int kSynthX = 0, kSynthY = 40, kSynthWidth = 767, kSynthHeight 
 inline constexpr int kPerformX = 0, kPerformY = 110, kPerformWidth = 770, kPerformHeight = 430;
 inline constexpr int kPresetX = 0, kPresetY = 40, kPresetWidth = 767, kPresetHeight = 598;
 }  // namespace page_layout
-
-class SynthGUI : public ZSubEditor {
- public:
-  void Create(gui::Window* editor, Zelvane* instrument) {
-    using namespace page_layout;
-    CreatePage(editor, instrument, kSynthX, kSynthY, kSynthWidth, kSynthHeight);
-  }
-  void Idle() override {}
-};
 
 class PerformGUI : public ZSubEditor {
  public:

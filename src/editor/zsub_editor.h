@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/window.h"
+#include "shell/instrument_editor.h"
 
 class Zelvane;
 
@@ -13,6 +14,15 @@ class ZSubEditor : public gui::Window {
   virtual void Idle() = 0;
   // After a patch load or a restored state.
   virtual void RefreshPage() { Repaint(); }
+  // The instrument's refresh requests (InstrumentEditor::Request bits),
+  // taken at the editor's idle.
+  virtual void HandleRequests(unsigned requests) {
+    if (requests & (InstrumentEditor::kIdleRefresh | InstrumentEditor::kRefreshTimeline |
+                    InstrumentEditor::kClearTimelineSelection)) {
+      Idle();
+    }
+    if (requests & InstrumentEditor::kRefreshPage) RefreshPage();
+  }
   Zelvane* instrument() const { return instrument_; }
 
  protected:

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "editor/pages.h"
+#include "editor/synth_gui.h"
 #include "editor_fixture.h"
 #include "gui/listeners.h"
 
