@@ -133,7 +133,7 @@ class EventsDisplay : public gui::Window, public gui::TimerListener {
   // events_display_mouse.cpp
   std::optional<Hit> HitTest(int first, int last, int x, int y) const;
   void StartDrag(Drag d, int x, int y);
-  void StartSelectionMove(const Hit& hit, int x, int y);
+  void StartSelectionMove(int x, int y);
   void Moved(int x, int y);
   void DragRectangle(int x, int y);
   void DragRescale(int x);

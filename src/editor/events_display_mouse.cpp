@@ -40,7 +40,7 @@ void EventsDisplay::StartDrag(Drag d, int x, int y) {
   CaptureMouse();
 }
 
-void EventsDisplay::StartSelectionMove(const Hit& /*hit*/, int x, int y) {
+void EventsDisplay::StartSelectionMove(int x, int y) {
   selectionOffset_ = XToTime(x) - selection_->EarliestTimeAboveZero();
   StartDrag(Drag::kMoveSelection, x, y);
 }
@@ -63,7 +63,7 @@ void EventsDisplay::OnLeftDown(int x, int y) {
     if (rescale_.GetBool()) {
       StartDrag(Drag::kRescale, x, y);
     } else if (selection_->Contains(hit->line, p.time, p.value)) {
-      StartSelectionMove(*hit, x, y);
+      StartSelectionMove(x, y);
     } else if (onLine) {
       StartDrag(Drag::kLinePoint, x, y);
     } else {
