@@ -208,8 +208,8 @@ void EventsDisplay::DragAmplitudePoint(int x, int y) {
     const float hi = i + 1 < line.size() ? line[i + 1].time : std::numeric_limits<float>::max();
     t = Parameter::RoundHalfUp(std::max(0.0f, SnapTime(XToTime(x))));
     t = std::min(std::max(t, lo), hi);
-    // The cursor of an animated note is no place to write a level.
-    if (!z_->EditingLocked()) line[i].values[0] = level;
+    // No level is written under an animated note, frozen or not.
+    if (!z_->AnimatingNote()) line[i].values[0] = level;
     line[i].time = t;
   }
   FollowDraggedPoint(t);

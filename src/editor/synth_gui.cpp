@@ -265,8 +265,12 @@ void SynthGUI::ButtonClicked(int id) {
         gui::ShowMidiLearnMenu(*this, 88, 460, z_->freezePosition());
       }
       break;
+    case kZoomIn:
+    case kZoomOut:
+      Zoom(id == kZoomIn);
+      break;
     default:
-      // The wave, zoom, clipboard, stepping and menu commands belong to the
+      // The wave, clipboard, stepping and menu commands belong to the
       // page's command handler.
       break;
   }

@@ -110,6 +110,7 @@ class SynthGUI : public ZSubEditor,
                          gui::ToggleListener* listener = nullptr, int id = -1);
   gui::ZButton& Button(int x, int y, const std::string& up, const std::string& down, int id);
   gui::NumericDisplay& Display(int x, int y, int w, int h, Parameter* p);
+  void Zoom(bool in);
   // Moves the current time as the timeline display does, when it exists.
   void SetCurrentTime(float t);
 

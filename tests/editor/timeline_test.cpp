@@ -87,6 +87,10 @@ TEST_F(TimelineTest, DraggedPointsPickTheLaterHitFollowTheMouseAndStayBetweenNei
   Drag(410, 97, 300, 40);
   EXPECT_EQ(line(0)[1].values[0], 0.0f);
   EXPECT_EQ(line(0)[1].time, display->XToTime(300));
+  // Time freeze does not unlock the level under an animated note.
+  z->timeFreeze().SetValue(1.0f);
+  Drag(300, 97, 300, 40);
+  EXPECT_EQ(line(0)[1].values[0], 0.0f);
 }
 
 TEST_F(TimelineTest, CurrentTimeCursorViewAndLoopDrags) {

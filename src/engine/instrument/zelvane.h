@@ -153,8 +153,9 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   void SetCategory(std::string name);
   // The distortion's own first values.
   void ResetDistortion();
-  // True while the editor animates a playing note's timeline: its cursor is
-  // then no place to write values.
+  // True while the open editor animates a playing note's timeline.
+  bool AnimatingNote() const;
+  // The same with time freeze off: the cursor is then no place to write values.
   bool EditingLocked() const;
   void ResetPatch();
   void ResetVoice(int k);

@@ -265,10 +265,11 @@ void Zelvane::SetPadAssignment(int k, int axis, bool assigned, int voice, int ta
   });
 }
 
-bool Zelvane::EditingLocked() const {
-  return animatedNote_ != nullptr && editor() != nullptr && animationEnabled_.GetBool() &&
-         !timeFreeze_.GetBool();
+bool Zelvane::AnimatingNote() const {
+  return animatedNote_ != nullptr && editor() != nullptr && animationEnabled_.GetBool();
 }
+
+bool Zelvane::EditingLocked() const { return AnimatingNote() && !timeFreeze_.GetBool(); }
 
 void Zelvane::SetCategory(std::string name) {
   std::lock_guard edit(editMutex_);
