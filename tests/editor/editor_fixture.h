@@ -1,6 +1,7 @@
 // An instrument with its editor open headless over a skin folder of the
-// test's own (a few plain images, so what is drawn where can be read back),
-// and the message boxes it shows, answered by the test.
+// test's own (a few plain images over the built-in skin, so what is drawn
+// where can be read back), and the message boxes it shows, answered by the
+// test.
 #pragma once
 
 #include <gtest/gtest.h>
