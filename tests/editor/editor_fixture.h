@@ -76,8 +76,8 @@ class EditorTest : public ::testing::Test {
     headless->Pump();
   }
   // Opens the editor with its own message box windows, which the test reads
-  // and answers with its reply while their modal loop runs (boxes shown
-  // while the editor is built included).
+  // and answers with its reply while their modal loop runs (boxes waiting
+  // for the editor's idle included).
   void OpenAnsweringBoxWindows() {
     z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
     editor = std::make_unique<GUI>(z.get());

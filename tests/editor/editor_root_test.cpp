@@ -1,10 +1,12 @@
 // The editor root: building, the page tabs, the splash, the File menu, the
-// patch name, refresh requests from other threads.
+// patch name, refresh requests from other threads, boxes that wait for its
+// idle.
 #include <thread>
 
 #include "editor/pages.h"
 #include "editor_fixture.h"
 #include "gui/listeners.h"
+#include "shell/message_box.h"
 
 namespace {
 
@@ -99,6 +101,25 @@ TEST_F(EditorTest, RequestsFromOtherThreadsReachTheEditorAtItsIdle) {
   EXPECT_EQ(editor->patchName().text(), "<untitled>") << "nothing touched off its thread";
   editor->Idle();
   EXPECT_EQ(editor->patchName().text(), "From the host");
+}
+
+TEST_F(EditorTest, BoxesAskedForBeforeTheFirstIdleShowOverTheEditorThenOncePerText) {
+  // As a page whose build failed asks for them: nothing modal may run
+  // inside the host's effEditOpen.
+  gui::ShowMessageBoxLater("The synth page could not be built", "Zelvane Error in SynthGUI");
+  gui::ShowMessageBoxLater("The synth page could not be built", "Zelvane Error in SynthGUI");
+  gui::ShowMessageBoxLater("Another reason", "Zelvane Error in SynthGUI");
+  OpenAnsweringBoxWindows();
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  editor->Idle();
+  // The box is a window of the editor's, read and answered while it waits.
+  EXPECT_EQ(boxes, (std::vector<std::string>{"The synth page could not be built", "Another reason"}));
+  EXPECT_FALSE(headless->modalGaveUp());
+  EXPECT_EQ(headless->Topmost(platform::WindowKind::kFloating), nullptr) << "the box has gone";
+  editor->Idle();
+  EXPECT_EQ(boxes.size(), 2u) << "shown once";
+  Click(290, 20);  // the tabs after it still work
+  EXPECT_EQ(editor->page(), GUI::kPerformPage);
 }
 
 TEST_F(EditorTest, HelpWithoutTheManualSaysWhereItLooked) {
