@@ -56,8 +56,7 @@ Surface DecodePng(std::span<const unsigned char> png, std::string& why) {
   }
   const std::uint32_t w = BigEndian32(png.data() + 16), h = BigEndian32(png.data() + 20);
   if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
-    why = "a PNG image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
-          std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) + " or empty";
+    why = "a PNG image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, a size no skin image has";
     return {};
   }
   PngStream stream{png};

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -31,14 +30,15 @@ std::string Slurp(const fs::path& p) {
 TEST(BuiltinSkin, HoldsEveryImageNameTheSourcesUseAsTheSkinToolDrewIt) {
   // Every ".png" literal under src/: a name that is not built in would fail
   // only on a user's machine, in a message box.
-  const std::regex literal(R"re("([^"\\\n]*\.png)")re");
   std::set<std::string> used;
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZELVANE_SOURCE_DIR) / "src")) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".h" && ext != ".cpp") continue;
     const std::string text = Slurp(entry.path());
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), literal); m != std::sregex_iterator(); ++m) {
-      used.insert((*m)[1].str());
+    // From each .png" back to the quote opening that literal on its line.
+    for (std::size_t end = text.find(".png\""); end != std::string::npos; end = text.find(".png\"", end + 1)) {
+      const std::size_t open = text.find_last_of("\"\n", end);
+      if (open != std::string::npos && text[open] == '"') used.insert(text.substr(open + 1, end + 4 - open - 1));
     }
   }
   EXPECT_GE(used.size(), 15u) << "the scan finds the editor root's and the controls' images";
@@ -134,6 +134,9 @@ TEST_F(BuiltinSkinEditor, TheUsersImagesReplaceTheBuiltInOnesAndABrokenOneIsTold
   std::ofstream(images_ / "PerformBackground.png") << "not a picture";
   fs::create_directory(images_ / "PresetBackground.png");
   std::ofstream(images_ / "Mine.png") << Slurp(kDrawn / "Knob.png").substr(0, 60);  // cut short
+  std::string huge = Slurp(kDrawn / "AboutButUp.png");
+  huge.replace(16, 8, std::string("\0\x01\x86\xA0\0\x01\x86\xA0", 8));  // 100000 x 100000 pixels
+  std::ofstream(images_ / "AboutButUp.png") << huge;
   testing::internal::CaptureStderr();
   OpenAnsweringBoxWindows();
   EXPECT_EQ(Pixel(700, 20), Rgb(25, 25, 76)) << "the user's background";
@@ -150,11 +153,14 @@ TEST_F(BuiltinSkinEditor, TheUsersImagesReplaceTheBuiltInOnesAndABrokenOneIsTold
   std::istringstream in(said);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   const std::string folder = (images_ / "").string();
-  ASSERT_EQ(lines.size(), 3u) << said;
+  ASSERT_EQ(lines.size(), 4u) << said;
   const std::string mine = "Zelvane: the skin image " + folder + "Mine.png is not used: a PNG image that cannot be decoded: ";
   EXPECT_EQ(lines.back().rfind(mine, 0), 0u) << lines.back();
   lines.pop_back();
   EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Zelvane: the skin image " + folder +
+                           "AboutButUp.png is not used: a PNG image of 100000 x 100000 pixels, a size no skin image "
+                           "has; the built-in one is drawn instead",
                        "Zelvane: the skin image " + folder +
                            "PerformBackground.png is not used: not a PNG image; the built-in one is drawn instead",
                        "Zelvane: the skin image " + folder +
