@@ -34,7 +34,9 @@ Zelvane* GUI::zelvane() const { return dynamic_cast<Zelvane*>(instrument()); }
 
 void GUI::Build() {
   messageBoxes_.emplace(*this);
-  gui::SkinErrorBatch oneMessage;  // a skin not installed: one box, not dozens
+  // Inside the host's effEditOpen: a box now would block the host until
+  // answered. They show at the first idle instead.
+  MessageBoxesWait boxesWait;
   BuildTopBar();
   for (int i = 0; i < 3; ++i) {
     try {
@@ -85,6 +87,7 @@ void GUI::SelectPage(int page) {
   page_ = page;
   pageObject_.reset();
   Repaint();
+  MessageBoxesWait boxesWait;  // the page's build shows no box; the next idle does
   Zelvane* z = zelvane();
   switch (page) {
     case kSynthPage: {
@@ -190,6 +193,7 @@ void GUI::Idle() {
   leaving_.reset();
   EffectGUIBase::Idle();
   if (pageObject_ != nullptr) pageObject_->Idle();
+  if (isOpen()) ShowWaitingMessageBoxes();
 }
 
 void GUI::HandleRequests(unsigned requests) {

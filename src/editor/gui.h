@@ -1,7 +1,8 @@
 // The editor root: the page background, the top bar (help, about, page
 // tabs, previous and next patch, the File menu, the patch name) and one page
 // at a time below it, built anew on every switch. The instrument's refresh
-// requests reach the page at the editor's idle.
+// requests reach the page at the editor's idle, and so do the message boxes
+// asked for while the editor or a page was built.
 // Thread: user-interface thread.
 #pragma once
 

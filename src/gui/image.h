@@ -1,6 +1,12 @@
-// A skin image loaded from a PNG file. A missing or unreadable file throws
-// ImageError with the text screens show; an image that failed to load draws
-// nothing. Copies share the pixels.
+// A skin image decoded from PNG. LoadFromFile takes a full path. A path in
+// the images folder (SkinPath) names a skin image: the user's file of that
+// name when there is one, so a skin can be replaced image by image, else the
+// image built into the editor. A user's file that cannot be read or decoded
+// is reported on stderr in one line and the built-in image is drawn. A path
+// that gives no image at all throws ImageError with the text screens show;
+// an image that failed to load draws nothing. Copies share the pixels, and
+// a built-in image is decoded once for every image (of every open editor)
+// that shows it.
 // Thread: user-interface thread.
 #pragma once
 

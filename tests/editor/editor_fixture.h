@@ -1,6 +1,7 @@
 // An instrument with its editor open headless over a skin folder of the
-// test's own (a few plain images, so what is drawn where can be read back),
-// and the message boxes it shows, answered by the test.
+// test's own (a few plain images over the built-in skin, so what is drawn
+// where can be read back), and the message boxes it shows, answered by the
+// test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -75,8 +76,8 @@ class EditorTest : public ::testing::Test {
     headless->Pump();
   }
   // Opens the editor with its own message box windows, which the test reads
-  // and answers with its reply while their modal loop runs (boxes shown
-  // while the editor is built included).
+  // and answers with its reply while their modal loop runs (boxes waiting
+  // for the editor's idle included).
   void OpenAnsweringBoxWindows() {
     z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
     editor = std::make_unique<GUI>(z.get());

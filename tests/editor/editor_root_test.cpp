@@ -1,11 +1,13 @@
 // The editor root: building, the page tabs, the splash, the File menu, the
-// patch name, refresh requests from other threads, a skin with holes.
+// patch name, refresh requests from other threads, boxes that wait for its
+// idle.
 #include <thread>
 
 #include "editor/pages.h"
 #include "editor/synth_gui.h"
 #include "editor_fixture.h"
 #include "gui/listeners.h"
+#include "shell/message_box.h"
 
 namespace {
 
@@ -102,16 +104,21 @@ TEST_F(EditorTest, RequestsFromOtherThreadsReachTheEditorAtItsIdle) {
   EXPECT_EQ(editor->patchName().text(), "From the host");
 }
 
-TEST_F(EditorTest, AMissingSkinImageIsReportedOverTheEditorAndTheRestIsBuilt) {
-  PutTopBar();
-  std::filesystem::remove(images_ / "AboutButUp.png");
-  // The box is a window of the editor's, read and answered while it waits.
+TEST_F(EditorTest, BoxesAskedForBeforeTheFirstIdleShowOverTheEditorThenOncePerText) {
+  // As a page whose build failed asks for them: nothing modal may run
+  // inside the host's effEditOpen.
+  gui::ShowMessageBoxLater("The synth page could not be built", "Zelvane Error in SynthGUI");
+  gui::ShowMessageBoxLater("The synth page could not be built", "Zelvane Error in SynthGUI");
+  gui::ShowMessageBoxLater("Another reason", "Zelvane Error in SynthGUI");
   OpenAnsweringBoxWindows();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("Could not find image file:"), std::string::npos) << boxes[0];
-  EXPECT_NE(boxes[0].find("AboutButUp.png"), std::string::npos) << boxes[0];
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  editor->Idle();
+  // The box is a window of the editor's, read and answered while it waits.
+  EXPECT_EQ(boxes, (std::vector<std::string>{"The synth page could not be built", "Another reason"}));
   EXPECT_FALSE(headless->modalGaveUp());
   EXPECT_EQ(headless->Topmost(platform::WindowKind::kFloating), nullptr) << "the box has gone";
+  editor->Idle();
+  EXPECT_EQ(boxes.size(), 2u) << "shown once";
   Click(290, 20);  // the tabs after it still work
   EXPECT_EQ(editor->page(), GUI::kPerformPage);
 }
@@ -138,20 +145,6 @@ TEST_F(EditorTest, NextAndPreviousWalkThePatchLibrary) {
   Click(345, 15);
   EXPECT_EQ(z->patchName(), "A(User)");
   EXPECT_EQ(editor->patchName().text(), "A(User)");
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(EditorTest, WithoutAnySkinTheEditorSaysSoOnceAndStillWorks) {
-  OpenAnsweringBoxWindows();  // an empty images folder
-  ASSERT_EQ(boxes.size(), 1u) << "one box for the whole skin";
-  EXPECT_NE(boxes[0].find("Error in Image::LoadFromFile.. Could not find image file: "), std::string::npos)
-      << boxes[0];
-  EXPECT_NE(boxes[0].find("more skin images are missing as well"), std::string::npos) << boxes[0];
-  Click(290, 20);
-  EXPECT_EQ(editor->page(), GUI::kPerformPage);
 }
 
 }  // namespace

@@ -192,13 +192,14 @@ TEST_F(KnobTest, AnIntegerKnobDrawsDotsForItsWholeValues) {
   ExpectColour(knob, 5, 16, Over(ring, 110, 180), Over(ring, 140, 180), Over(ring, 255, 180));
 }
 
-TEST_F(KnobTest, MissingKnobImagesAreReportedAndTheKnobStillWorks) {
+TEST_F(KnobTest, WithoutTheUsersImagesTheKnobDrawsTheBuiltInOnesAndWorks) {
   SkinFolder empty;  // no images in this one
   Parameter amount("Amount", 0.0f, 1.0f);
   gui::ZPot knob;
   knob.Create(&root, 103, 104, &amount);
-  ASSERT_EQ(MessageBoxRecorder::Seen().size(), 1u);
-  EXPECT_EQ(MessageBoxRecorder::Seen()[0].first, "Zelvane Error in ZPot::Create");
+  EXPECT_TRUE(MessageBoxRecorder::Seen().empty());
+  EXPECT_GT(knob.knobImage.width(), 1) << "not the test's 1 x 1 image";
+  EXPECT_TRUE(knob.pointerImage.loaded());
   DragOn(knob, 15, 16, 15, 16 - 25);
   EXPECT_NEAR(amount.GetValue(), 0.2f, 1e-5f);
 }

@@ -1,9 +1,11 @@
 // Message boxes in the editor: answered by their buttons and keys, centred
-// over the editor with the text wrapped, and ShowMessageBox routed to the
-// newest open editor while any is open.
+// over the editor with the text wrapped, ShowMessageBox routed to the
+// newest open editor while any is open, and boxes that wait while a screen
+// is built.
 #include <thread>
 
 #include "control_fixture.h"
+#include "gui/controls/zbutton.h"
 #include "gui/editor_message_boxes.h"
 #include "gui/message_box_frame.h"
 #include "gui/text_metrics.h"
@@ -166,6 +168,36 @@ TEST_F(MessageBoxTest, ShowMessageBoxGoesToTheNewestOpenEditor) {
   EXPECT_EQ(owner, nullptr);
   ASSERT_EQ(MessageBoxRecorder::Seen().size(), 2u) << "back to the handler from before";
   EXPECT_EQ(MessageBoxRecorder::Seen()[1].second, "No editor");
+}
+
+TEST_F(MessageBoxTest, BoxesAskedForWhileAScreenIsBuiltWaitAndShowOncePerText) {
+  using Seen = std::vector<std::pair<std::string, std::string>>;
+  const std::string missing = "Error in Image::LoadFromFile.. Could not find image file: ";
+  gui::ZButton a, b, c;
+  testing::internal::CaptureStderr();
+  {
+    MessageBoxesWait building;
+    a.Create(&root, 0, 0, "Gone.png", "", nullptr, 1);
+    {
+      MessageBoxesWait nested;
+      b.Create(&root, 30, 0, "Gone.png", "", nullptr, 2);  // the same text again
+    }
+    c.Create(&root, 60, 0, "Also Gone.png", "", nullptr, 3);
+    EXPECT_EQ(ShowMessageBox("Replace it?", "Zelvane", MessageBoxButtons::kYesNo), MessageBoxAnswer::kNo)
+        << "a question cannot wait for its answer";
+    // Another thread is not building: its box is not held back.
+    std::thread([] { ShowMessageBox("From elsewhere", "Other"); }).join();
+    gui::ShowMessageBoxLater("The page could not be built", "Zelvane Error in SynthGUI");
+    EXPECT_EQ(MessageBoxRecorder::Seen(), (Seen{{"Other", "From elsewhere"}}));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Zelvane: Zelvane: Replace it?\n");
+  EXPECT_EQ(ShowWaitingMessageBoxes(), 3);
+  EXPECT_EQ(MessageBoxRecorder::Seen(), (Seen{{"Other", "From elsewhere"},
+                                              {gui::ZButton::kErrorCaption, missing + skin.Path("Gone.png")},
+                                              {gui::ZButton::kErrorCaption, missing + skin.Path("Also Gone.png")},
+                                              {"Zelvane Error in SynthGUI", "The page could not be built"}}));
+  EXPECT_EQ(ShowWaitingMessageBoxes(), 0) << "each shown once";
+  EXPECT_EQ(MessageBoxRecorder::Seen().size(), 4u);
 }
 
 }  // namespace

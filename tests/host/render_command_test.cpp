@@ -235,10 +235,9 @@ std::pair<int, int> PngSize(const std::string& path) {
   return {word(16), word(20)};
 }
 
-TEST_F(RenderCommand, ScreenshotDrawsTheEditorWithoutADisplay) {
+TEST_F(RenderCommand, ScreenshotDrawsTheEditorWithoutADisplayOrAnInstalledSkin) {
   const std::filesystem::path data = dir.path() / "data";
-  std::filesystem::create_directories(data / "Tarvenn Audio/Zelvane/Data");
-  std::filesystem::create_directory_symlink(ZELVANE_SKIN_IMAGES, data / "Tarvenn Audio/Zelvane/Data/Images");
+  std::filesystem::create_directories(data);  // nothing in it: the skin built in
   ScopedEnv xdg("XDG_DATA_HOME", data.string());
   ScopedEnv display("DISPLAY", std::nullopt);
   const std::string shot = dir.File("editor.png");
@@ -246,7 +245,15 @@ TEST_F(RenderCommand, ScreenshotDrawsTheEditorWithoutADisplay) {
   ASSERT_EQ(o.exitCode, 0) << o.err;
   EXPECT_NE(o.out.find("wrote"), std::string::npos);
   EXPECT_EQ(PngSize(shot), (std::pair<int, int>{767, 638}));
-  EXPECT_EQ(o.err, "") << "the skin is complete: nothing to complain about";
+  EXPECT_EQ(o.err, "") << "nothing to complain about";
+
+  // The same picture as with the skin the build drew installed.
+  std::filesystem::create_directories(data / "Tarvenn Audio/Zelvane/Data");
+  std::filesystem::create_directory_symlink(ZELVANE_SKIN_IMAGES, data / "Tarvenn Audio/Zelvane/Data/Images");
+  const std::string installed = dir.File("installed.png");
+  o = Run({"--screenshot", installed, "--page", "1"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_TRUE(Slurp(shot) == Slurp(installed)) << "the built-in skin differs from the drawn one";
 
   o = Run({"--screenshot", shot, "--page", "3"});
   EXPECT_EQ(o.exitCode, 2);

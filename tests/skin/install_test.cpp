@@ -1,5 +1,6 @@
 // scripts/install.sh against a stand-in build directory and a home of its
-// own: where the plug-in and the skin go, and what it refuses.
+// own: where the plug-in goes, which images folder it names for re-skinning
+// (the skin is built into the plug-in), and what it refuses.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -24,10 +25,8 @@ class InstallScript : public ::testing::Test {
     home = dir.path() / "home";
     build = dir.path() / "build";
     fs::create_directories(home);
-    fs::create_directories(build / "skin/Data/Images");
+    fs::create_directories(build);
     Write(build / "ZelvaneWinVst.so", "plug-in");
-    Write(build / "skin/Data/Images/Knob.png", "knob");
-    Write(build / "skin/Data/Images/Help But Up.png", "help");
   }
 
   static void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
@@ -71,44 +70,43 @@ class InstallScript : public ::testing::Test {
   std::string printed;
 };
 
-TEST_F(InstallScript, CopiesThePluginAndEverySkinImageIntoTheUsersFolders) {
+TEST_F(InstallScript, CopiesOnlyThePluginAndNamesTheFolderThatReSkinsIt) {
   ASSERT_EQ(Run("", Quoted(build)), 0) << printed;
   const fs::path images = home / ".local/share/Tarvenn Audio/Zelvane/Data/Images";
   EXPECT_EQ(Read(home / ".vst/ZelvaneWinVst.so"), "plug-in");
-  EXPECT_EQ(Read(images / "Knob.png"), "knob");
-  EXPECT_EQ(Read(images / "Help But Up.png"), "help") << "names with spaces are kept";
-  EXPECT_NE(printed.find(images.string()), std::string::npos) << printed;
+  EXPECT_FALSE(fs::exists(home / ".local")) << "no data folder: the skin is in the plug-in";
+  EXPECT_NE(printed.find("re-skin it, put PNGs named as its images into " + images.string()), std::string::npos)
+      << printed;
   EXPECT_NE(printed.find("LXVST_PATH"), std::string::npos) << "the hint for hosts that do not look in ~/.vst";
 
-  // Again over an older install: files are replaced, not doubled.
+  // Again over an older install whose script copied the skin: the plug-in
+  // is replaced, the images stay and are told of.
+  fs::create_directories(images);
+  Write(images / "Knob.png", "old knob");
+  Write(images / "Help But Up.png", "old help");
   Write(build / "ZelvaneWinVst.so", "newer");
   ASSERT_EQ(Run("LXVST_PATH=" + Quoted(home / ".vst"), Quoted(build)), 0) << printed;
   EXPECT_EQ(Read(home / ".vst/ZelvaneWinVst.so"), "newer");
+  EXPECT_EQ(Read(images / "Knob.png"), "old knob") << "the user's files are not touched";
+  EXPECT_NE(printed.find("2 images in " + images.string() + "/ replace the built-in ones"), std::string::npos)
+      << printed;
   EXPECT_EQ(printed.find("export LXVST_PATH"), std::string::npos) << "no hint when the path has ~/.vst already";
 }
 
-TEST_F(InstallScript, PutsTheSkinWhereThePluginLooksForIt) {
+TEST_F(InstallScript, NamesTheImagesFolderWhereThePluginLooksAndRefusesABuildWithoutPlugin) {
   const fs::path xdg = dir.path() / "xdg";
   ASSERT_EQ(Run("XDG_DATA_HOME=" + Quoted(xdg.string() + "/"), Quoted(build)), 0) << printed;
-  EXPECT_TRUE(fs::exists(xdg / "Tarvenn Audio/Zelvane/Data/Images/Knob.png"));
-  EXPECT_FALSE(fs::exists(home / ".local/share/Tarvenn Audio"));
-
+  EXPECT_NE(printed.find((xdg / "Tarvenn Audio/Zelvane/Data/Images/").string()), std::string::npos) << printed;
   // A relative XDG_DATA_HOME is ignored by the plug-in, and so here.
   ASSERT_EQ(Run("XDG_DATA_HOME=relative/data", Quoted(build)), 0) << printed;
-  EXPECT_TRUE(fs::exists(home / ".local/share/Tarvenn Audio/Zelvane/Data/Images/Knob.png"));
-}
+  EXPECT_NE(printed.find((home / ".local/share/Tarvenn Audio/Zelvane/Data/Images/").string()), std::string::npos)
+      << printed;
 
-TEST_F(InstallScript, RefusesABuildWithoutPluginOrSkinAndTouchesNothing) {
+  fs::remove_all(home / ".vst");
   fs::remove(build / "ZelvaneWinVst.so");
   EXPECT_NE(Run("", Quoted(build)), 0);
   EXPECT_NE(printed.find("no plug-in"), std::string::npos) << printed;
-
-  Write(build / "ZelvaneWinVst.so", "plug-in");
-  fs::remove_all(build / "skin");
-  EXPECT_NE(Run("", Quoted(build)), 0);
-  EXPECT_NE(printed.find("no skin images"), std::string::npos) << printed;
-  EXPECT_FALSE(fs::exists(home / ".vst"));
-  EXPECT_FALSE(fs::exists(home / ".local"));
+  EXPECT_FALSE(fs::exists(home / ".vst")) << "nothing touched";
 }
 
 }  // namespace

@@ -24,10 +24,7 @@ class PluginEditorX11 : public X11Test {
   void SetUp() override {
     X11Test::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // The skin the build drew, where the plug-in looks for it.
-    const std::filesystem::path data = dir_.path() / "Tarvenn Audio/Zelvane/Data";
-    std::filesystem::create_directories(data);
-    std::filesystem::create_directory_symlink(ZELVANE_SKIN_IMAGES, data / "Images");
+    // A new user's: only the plug-in, no data folder (the skin is built in).
     xdg_.emplace("XDG_DATA_HOME", dir_.path().string());
     library_ = std::make_unique<zhost::PluginLibrary>(ZELVANE_PLUGIN_PATH);
     plugin_ = std::make_unique<zhost::PluginInstance>(*library_);

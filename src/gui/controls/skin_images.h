@@ -1,6 +1,8 @@
-// Loading a control's skin images by file name from the images folder. A
-// missing image is reported in a message box under the creating class's
-// caption; the control goes on without it and draws nothing in its place.
+// Loading a control's skin images by file name (the user's images folder
+// over the images built into the editor, see Image). An image that is
+// neither is reported in a message box under the creating class's caption;
+// the control goes on without it and draws nothing in its place. While a
+// screen is built the box waits for the editor's idle (MessageBoxesWait).
 // Thread: user-interface thread.
 #pragma once
 
@@ -18,17 +20,5 @@ namespace gui {
 bool LoadSkinImages(std::initializer_list<std::pair<Image*, std::string>> images, const std::string& caption);
 // Reports the failure of an image a screen loads itself, as LoadSkinImages does.
 void ReportSkinError(const std::string& text, const std::string& caption);
-
-// While one lives (a screen being built), skin failures are gathered and
-// shown as one message box when it goes: the first failure's text and
-// caption, and how many more images are missing. A host whose skin is not
-// installed then sees one box at open, not one per control.
-class SkinErrorBatch {
- public:
-  SkinErrorBatch();
-  ~SkinErrorBatch();
-  SkinErrorBatch(const SkinErrorBatch&) = delete;
-  SkinErrorBatch& operator=(const SkinErrorBatch&) = delete;
-};
 
 }  // namespace gui
