@@ -1,0 +1,45 @@
+// The small text window that shows a knob's or slider's value and unit
+// beside it while it is dragged, and for a moment after a wheel step. It is
+// a child of the top-level's root, so the control does not clip it, and it
+// stays inside the root. A pointer that reaches it makes it go, so it never
+// takes a click meant for what lies under it.
+// Thread: user-interface thread.
+#pragma once
+
+#include <string>
+
+#include "gui/listeners.h"
+#include "gui/window.h"
+#include "params/parameter.h"
+
+namespace gui {
+
+// The value as the tip shows it: whole numbers for integer parameters,
+// otherwise decimals by the size of the range; the unit after a space.
+std::string ValueText(const Parameter& p);
+
+class ValueTip : public Window, private TimerListener {
+ public:
+  static constexpr int kLingerMs = 1200;
+  static constexpr int kGap = 4;  // between the control and the tip
+
+  ~ValueTip() override;
+
+  // Shows text beside the control until Hide.
+  void Show(const Window& beside, const std::string& text);
+  // Shows it and hides it kLingerMs after the last call.
+  void ShowBriefly(const Window& beside, const std::string& text);
+  void Hide();
+  bool shown() const { return parent != nullptr; }
+  const std::string& text() const { return text_; }
+
+  void Paint(GraphicsContext& g) override;
+  void OnMouseMove(int x, int y) override;
+
+ private:
+  void OnTimer(void* context) override;
+
+  std::string text_;
+};
+
+}  // namespace gui
