@@ -311,16 +311,23 @@ Zelvane::DeferredAutomation::DeferredAutomation(Zelvane& z) : z_(z) { ++automati
 
 Zelvane::DeferredAutomation::~DeferredAutomation() {
   if (--automationDeferral > 0) return;
+  // A copy: the host may make us report again while it hears these.
+  const auto held = heldGestures;
+  const std::size_t count = std::exchange(heldGestureCount, 0);
+  auto send = [&](bool begins) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (held[i].begin == begins) held[i].z->InstrumentBase::NotifyHostGesture(held[i].index, begins);
+    }
+  };
+  // The held automation goes inside the held gestures: begins, values, ends.
+  send(true);
   std::uint64_t mask = z_.pendingAutomationMask_.exchange(0, std::memory_order_acquire);
   for (int i = 0; mask != 0; ++i, mask >>= 1) {
     if (mask & 1u) {
       z_.InstrumentBase::NotifyHost(i, z_.pendingAutomation_[static_cast<std::size_t>(i)].load(std::memory_order_relaxed));
     }
   }
-  // A copy: the host may make us report again while it hears these.
-  const auto held = heldGestures;
-  const std::size_t count = std::exchange(heldGestureCount, 0);
-  for (std::size_t i = 0; i < count; ++i) held[i].z->InstrumentBase::NotifyHostGesture(held[i].index, held[i].begin);
+  send(false);
 }
 
 void Zelvane::RenderBlock(float* left, float* right, int frames, int /*pair*/) {

@@ -62,7 +62,7 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
 
   // While one of these lives on a thread, automation and gesture reports
   // from that thread are held back and sent when the last one ends (the
-  // automation first, then the gestures in their order): the host is never
+  // held begins, the automation, then the held ends): the host is never
   // called while we hold our mutex. Make it before taking the lock.
   class DeferredAutomation {
    public:
