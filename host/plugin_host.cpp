@@ -188,7 +188,8 @@ vst2::VstIntPtr PluginInstance::HandleCallback(vst2::VstInt32 opcode, vst2::VstI
     case vst2::audioMasterBeginEdit:
     case vst2::audioMasterEndEdit: {
       std::lock_guard lock(automationMutex_);
-      edits_.push_back({opcode == vst2::audioMasterBeginEdit ? EditEvent::kBegin : EditEvent::kEnd, index, 0.0f});
+      edits_.push_back({opcode == vst2::audioMasterBeginEdit ? EditEvent::kBegin : EditEvent::kEnd,
+                        index, 0.0f});
       return 1;
     }
     case vst2::audioMasterCurrentId:

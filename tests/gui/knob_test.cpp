@@ -43,7 +43,6 @@ class KnobTest : public ControlTest {
     ExpectColour(w, x, y, c, c, c);
   }
   void ExpectValue(const gui::Window& w, int x, int y) { ExpectColour(w, x, y, 110, 140, 255); }
-
 };
 
 TEST_F(KnobTest, TheWheelShiftAndADoubleClickEditTheValueShownBesideTheKnob) {

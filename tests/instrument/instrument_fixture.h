@@ -26,7 +26,7 @@ struct RecordingHost {
   };
   static inline std::vector<Automation> automation;
   static inline std::vector<Edit> edits;
-  static inline bool recordEdits = false;  // the log grows: not while a test counts allocations
+  static inline bool recordEdits = false;   // the log grows: not while a test counts allocations
   static inline std::mutex automationLock;  // hosts report from any thread
   static inline std::recursive_mutex* watchLock = nullptr;
   static inline int calledUnderLock = 0;

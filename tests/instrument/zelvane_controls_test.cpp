@@ -38,7 +38,8 @@ class InstrumentControlsTest : public ControlTest, protected RecordingHost {
     ASSERT_GE(edits.size(), 3u);
     EXPECT_EQ(edits.front(), (HostEdit{kBegin, index}));
     EXPECT_EQ(edits.back(), (HostEdit{kEnd, index}));
-    for (std::size_t i = 1; i + 1 < edits.size(); ++i) EXPECT_EQ(edits[i], (HostEdit{kAutomate, index})) << i;
+    for (std::size_t i = 1; i + 1 < edits.size(); ++i)
+      EXPECT_EQ(edits[i], (HostEdit{kAutomate, index})) << i;
     edits.clear();
   }
 
@@ -117,14 +118,16 @@ TEST_F(InstrumentControlsTest, ADoubleClickPutsBackTheResetPatchThroughProxiesAn
   EXPECT_FLOAT_EQ(z->ReadEditedValue(0, VoiceSettings::kFilter, 0), 1.0f);
   EXPECT_FLOAT_EQ(z->ReadEditedValue(0, VoiceSettings::kVoice, 0), 0.0f);
   EXPECT_FLOAT_EQ(cutoff.value(), 1.0f);
-  EXPECT_EQ(z->voiceSettings(0).line(VoiceSettings::kFilter).size(), 2) << "the written breakpoint stays";
+  EXPECT_EQ(z->voiceSettings(0).line(VoiceSettings::kFilter).size(), 2)
+      << "the written breakpoint stays";
 
   // The release length through its bridge: each voice's own reset value
   // (the selected voice's was set to the bottom of its range).
   gui::Slider release;
   release.Create(&root, 50, 200, false, 100, &z->bridge(11), "");
   DragOn(release, 9 + 50, 9, 9 + 70, 9);
-  EXPECT_NEAR(z->voiceSettings(0).setting(VoiceSettings::kReleaseLength).GetNormalized(), 0.7f, 1e-4f);
+  EXPECT_NEAR(z->voiceSettings(0).setting(VoiceSettings::kReleaseLength).GetNormalized(), 0.7f,
+              1e-4f);
   DoubleClickOn(release, 9 + 70, 9);
   EXPECT_FLOAT_EQ(z->voiceSettings(0).setting(VoiceSettings::kReleaseLength).GetValue(), 256.0f);
   EXPECT_EQ(release.tip().text(), "256 samples");

@@ -125,12 +125,15 @@ TEST(BridgeParameter, DelegatesNotifiesTwiceAndRetargets) {
 struct GestureServer : AutomatableParameterServer {
   std::vector<std::pair<char, int>> heard;
   void NotifyHost(int index, float) override { heard.emplace_back('a', index); }
-  void NotifyHostGesture(int index, bool begin) override { heard.emplace_back(begin ? 'b' : 'e', index); }
+  void NotifyHostGesture(int index, bool begin) override {
+    heard.emplace_back(begin ? 'b' : 'e', index);
+  }
 };
 
 TEST(ParameterController, AGestureEndsWhereItBeganThroughABridgeRetargetedMeanwhile) {
   GestureServer server;
-  Parameter drive("Drive", 0.0f, 1.0f), cutoff("Cutoff", 20.0f, 22000.0f), local("Local", 0.0f, 1.0f);
+  Parameter drive("Drive", 0.0f, 1.0f), cutoff("Cutoff", 20.0f, 22000.0f),
+      local("Local", 0.0f, 1.0f);
   server.AddAutomatable(&drive);
   server.AddAutomatable(&cutoff);
   cutoff.SetDisplayUnit("Hz");
@@ -147,7 +150,8 @@ TEST(ParameterController, AGestureEndsWhereItBeganThroughABridgeRetargetedMeanwh
   knob.SetNormalized(0.25f);
   knob.EndGesture();
   knob.EndGesture();
-  EXPECT_EQ(server.heard, (std::vector<std::pair<char, int>>{{'b', 1}, {'a', 1}, {'a', 0}, {'e', 1}}));
+  EXPECT_EQ(server.heard,
+            (std::vector<std::pair<char, int>>{{'b', 1}, {'a', 1}, {'a', 0}, {'e', 1}}));
 }
 
 struct FakeOwner : TimelineEditOwner {

@@ -30,10 +30,10 @@ struct ProxySpec {
   const char* unit = "";
 };
 constexpr std::array<ProxySpec, Zelvane::kProxies> kProxySpecs = {{
-    {1, 0, -36, 36, Parameter::kInteger, Parameter::kLinear, kSemitones},       // pitch offset
-    {1, 1, -1, 1, Parameter::kContinuous, Parameter::kLinear, kSemitones},      // fine pitch
+    {1, 0, -36, 36, Parameter::kInteger, Parameter::kLinear, kSemitones},   // pitch offset
+    {1, 1, -1, 1, Parameter::kContinuous, Parameter::kLinear, kSemitones},  // fine pitch
     {1, 2, -1, 1, Parameter::kContinuous, Parameter::kLinear},
-    {1, 3, 0, 2, Parameter::kContinuous, Parameter::kLinear, kSemitones},       // unison detune
+    {1, 3, 0, 2, Parameter::kContinuous, Parameter::kLinear, kSemitones},  // unison detune
     {1, 4, 0, 1, Parameter::kContinuous, Parameter::kLinear},
     {3, 0, 0, 1, Parameter::kContinuous, Parameter::kLinear},
     {3, 1, 0, 2, Parameter::kInteger, Parameter::kLinear},
@@ -62,8 +62,9 @@ struct HeldGesture {
   bool begin;
 };
 constexpr std::size_t kGestureRoom = 32;
-// Begins take at most half the room, so the end of every held begin fits.
-constexpr std::size_t kBeginRoom = kGestureRoom / 2;
+// Begins take less than half the room: the rest keeps the ends of every
+// held begin and of the few gestures already open when the hold began.
+constexpr std::size_t kBeginRoom = kGestureRoom / 2 - 4;
 thread_local std::array<HeldGesture, kGestureRoom> heldGestures{};
 thread_local std::size_t heldGestureCount = 0;
 // Begins that found no room: their ends are dropped with them, so the host
@@ -201,9 +202,10 @@ void Zelvane::StampAllInitialValues() {
   // The instrument's host holds the edit proxies too; the bridges answer
   // their targets'.
   ParameterHost::StampInitialValues();
-  for (ParameterHost* h : {static_cast<ParameterHost*>(&delay_), static_cast<ParameterHost*>(&reverb_),
-                           static_cast<ParameterHost*>(&distortion_), static_cast<ParameterHost*>(&filter1_),
-                           static_cast<ParameterHost*>(&filter2_)}) {
+  for (ParameterHost* h :
+       {static_cast<ParameterHost*>(&delay_), static_cast<ParameterHost*>(&reverb_),
+        static_cast<ParameterHost*>(&distortion_), static_cast<ParameterHost*>(&filter1_),
+        static_cast<ParameterHost*>(&filter2_)}) {
     h->StampInitialValues();
   }
   for (auto& v : voiceSettings_) v->StampInitialValues();
@@ -280,7 +282,6 @@ void Zelvane::RegisterAutomatables() {
   AddAutomatable(&portamentoTime_);
 }
 
-
 void Zelvane::NotifyHost(int index, float normalised) {
   // Values set while the instance is being built are not news to the host.
   if (!constructed_) return;
@@ -316,7 +317,8 @@ Zelvane::DeferredAutomation::~DeferredAutomation() {
   const std::size_t count = std::exchange(heldGestureCount, 0);
   auto send = [&](bool begins) {
     for (std::size_t i = 0; i < count; ++i) {
-      if (held[i].begin == begins) held[i].z->InstrumentBase::NotifyHostGesture(held[i].index, begins);
+      if (held[i].begin == begins)
+        held[i].z->InstrumentBase::NotifyHostGesture(held[i].index, begins);
     }
   };
   // The held automation goes inside the held gestures: begins, values, ends.

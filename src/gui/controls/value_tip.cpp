@@ -79,7 +79,9 @@ void ValueTip::Hide() {
   RemoveFromParent();
 }
 
-void ValueTip::OnTimer(void* /*context*/) { Hide(); }
+void ValueTip::OnTimer(void* /*context*/) {
+  Hide();
+}
 
 namespace {
 
@@ -146,7 +148,8 @@ void ValueTip::OnRightDoubleClick(int px, int py) {
 void ValueTip::OnMouseWheel(int delta, int px, int py) {
   // The wheel's point is the top-level's: it goes on unchanged.
   const Point o = OriginInTopLevel();
-  HandOn(px - o.x, py - o.y, [delta, px, py](Window& w, int, int) { w.OnMouseWheel(delta, px, py); });
+  HandOn(px - o.x, py - o.y,
+         [delta, px, py](Window& w, int, int) { w.OnMouseWheel(delta, px, py); });
 }
 
 void ValueTip::Paint(GraphicsContext& g) {

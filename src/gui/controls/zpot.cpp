@@ -75,7 +75,8 @@ void ZPot::OnMouseMove(int /*x*/, int py) {
     dragStartY = lastY_;
     dragStartValue = Clamp01(lastAsked_);
   }
-  const float v = dragStartValue + static_cast<float>(dragStartY - py) * (fine_ ? kFinePerPixel : kPerPixel);
+  const float v =
+      dragStartValue + static_cast<float>(dragStartY - py) * (fine_ ? kFinePerPixel : kPerPixel);
   lastY_ = py;
   lastAsked_ = v;
   MoveTo(v);
