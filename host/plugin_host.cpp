@@ -153,6 +153,13 @@ std::vector<PluginInstance::AutomationEvent> PluginInstance::TakeAutomation() {
   return taken;
 }
 
+std::vector<PluginInstance::EditEvent> PluginInstance::TakeEdits() {
+  std::lock_guard lock(automationMutex_);
+  std::vector<EditEvent> taken;
+  taken.swap(edits_);
+  return taken;
+}
+
 vst2::VstIntPtr PluginInstance::Callback(vst2::AEffect* effect, vst2::VstInt32 opcode,
                                          vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
                                          float opt) {
@@ -175,7 +182,15 @@ vst2::VstIntPtr PluginInstance::HandleCallback(vst2::VstInt32 opcode, vst2::VstI
       // The lock is ours alone and short; a real host queues these too.
       std::lock_guard lock(automationMutex_);
       automation_.push_back({index, opt});
+      edits_.push_back({EditEvent::kAutomate, index, opt});
       return 0;
+    }
+    case vst2::audioMasterBeginEdit:
+    case vst2::audioMasterEndEdit: {
+      std::lock_guard lock(automationMutex_);
+      edits_.push_back({opcode == vst2::audioMasterBeginEdit ? EditEvent::kBegin : EditEvent::kEnd,
+                        index, 0.0f});
+      return 1;
     }
     case vst2::audioMasterCurrentId:
       return effect_ != nullptr ? effect_->uniqueID : 0;

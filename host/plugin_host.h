@@ -105,6 +105,15 @@ class PluginInstance {
     float value;
   };
   std::vector<AutomationEvent> TakeAutomation();
+  // Automation and the edit gestures around it (audioMasterBeginEdit and
+  // audioMasterEndEdit), in the order the plug-in sent them.
+  struct EditEvent {
+    enum Kind { kBegin, kAutomate, kEnd };
+    Kind kind;
+    int index;
+    float value;  // automation only
+  };
+  std::vector<EditEvent> TakeEdits();
   int wantMidiCount() const { return wantMidi_.load(); }
   int timeRequests() const { return timeRequests_.load(); }
 
@@ -126,6 +135,7 @@ class PluginInstance {
   std::atomic<int> timeRequests_{0};
   std::mutex automationMutex_;
   std::vector<AutomationEvent> automation_;
+  std::vector<EditEvent> edits_;
   std::vector<unsigned char> eventStorage_;
 };
 

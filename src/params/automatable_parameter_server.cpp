@@ -8,6 +8,17 @@ AutomatableParameterServer::~AutomatableParameterServer() = default;
 void AutomatableParameterServer::AddAutomatable(Parameter* p) {
   automatables_.push_back(p);
   p->Subscribe(&updateListener_);
+  p->SetGestureSink(&gestureListener_);
+}
+
+int AutomatableParameterServer::IndexOf(const Parameter* p) const {
+  auto it = std::find(automatables_.begin(), automatables_.end(), p);
+  return it == automatables_.end() ? -1 : static_cast<int>(it - automatables_.begin());
+}
+
+void AutomatableParameterServer::ReportGesture(const Parameter& p, bool begin) {
+  const int index = IndexOf(&p);
+  if (index >= 0) NotifyHostGesture(index, begin);
 }
 
 Parameter* AutomatableParameterServer::Automatable(int index) const {
@@ -29,8 +40,6 @@ float AutomatableParameterServer::GetForHost(int index) const {
 
 void AutomatableParameterServer::UpdateListener::ParameterChanged(float /*value*/,
                                                                  Parameter* which) {
-  const auto& list = server_.automatables_;
-  auto it = std::find(list.begin(), list.end(), which);
-  if (it == list.end()) return;
-  server_.NotifyHost(static_cast<int>(it - list.begin()), which->GetNormalized());
+  const int index = server_.IndexOf(which);
+  if (index >= 0) server_.NotifyHost(index, which->GetNormalized());
 }

@@ -1,5 +1,6 @@
 // Maps the automatable parameters to the host's parameter indices and reports
-// every change not made by the host itself back to it as automation.
+// every change not made by the host itself back to it as automation, and the
+// user's edit gestures on them as their begin and end.
 // Thread: any; NotifyHost runs on the thread that changed the parameter.
 #pragma once
 
@@ -11,7 +12,8 @@ class AutomatableParameterServer {
  public:
   virtual ~AutomatableParameterServer();
 
-  // Appends p (its host index is its position) and listens to it.
+  // Appends p (its host index is its position), listens to it and becomes
+  // its gesture sink.
   void AddAutomatable(Parameter* p);
   int automatableCount() const { return static_cast<int>(automatables_.size()); }
   // The parameter at a host index, or null for an index out of range.
@@ -22,6 +24,8 @@ class AutomatableParameterServer {
   float GetForHost(int index) const;
 
   virtual void NotifyHost(int index, float normalised) = 0;
+  // A user's edit of the parameter at index begins or ends.
+  virtual void NotifyHostGesture(int /*index*/, bool /*begin*/) {}
 
   class UpdateListener : public ParamUpdateListener {
    public:
@@ -34,6 +38,20 @@ class AutomatableParameterServer {
   UpdateListener& updateListener() { return updateListener_; }
 
  private:
+  class GestureListener : public ParameterGestureSink {
+   public:
+    explicit GestureListener(AutomatableParameterServer& server) : server_(server) {}
+    void GestureBegan(Parameter& which) override { server_.ReportGesture(which, true); }
+    void GestureEnded(Parameter& which) override { server_.ReportGesture(which, false); }
+
+   private:
+    AutomatableParameterServer& server_;
+  };
+  // The host index of p (its first place), or -1.
+  int IndexOf(const Parameter* p) const;
+  void ReportGesture(const Parameter& p, bool begin);
+
   std::vector<Parameter*> automatables_;
   UpdateListener updateListener_{*this};
+  GestureListener gestureListener_{*this};
 };

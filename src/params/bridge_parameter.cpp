@@ -83,6 +83,26 @@ float BridgeParameter::Normalize(float v) const {
   return t != nullptr ? t->Normalize(v) : 0.0f;
 }
 
+float BridgeParameter::CurrentValue() const {
+  Parameter* t = target();
+  return t != nullptr ? t->CurrentValue() : 0.0f;
+}
+
+float BridgeParameter::GetInitialValue() const {
+  Parameter* t = target();
+  return t != nullptr ? t->GetInitialValue() : 0.0f;
+}
+
+const std::string& BridgeParameter::GetDisplayUnit() const {
+  Parameter* t = target();
+  return t != nullptr ? t->GetDisplayUnit() : kNoName;
+}
+
+Parameter* BridgeParameter::BeginGesture() {
+  Parameter* t = target();
+  return t != nullptr ? t->BeginGesture() : nullptr;
+}
+
 float BridgeParameter::SetValue(float v) {
   Parameter* t = target();
   if (t == nullptr) return 0.0f;

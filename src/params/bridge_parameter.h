@@ -3,6 +3,7 @@
 // Reads and writes go to the target; the bridge's own listeners hear every
 // change of the target. GetValue, GetRange and IsAscending (and so
 // GetIntValue and the two-argument SetValue) keep to the bridge's own fields.
+// The initial value, display unit and edit gestures are the target's too.
 // Without a target every delegated read answers 0 (or the empty name) and
 // every delegated write does nothing.
 // Thread: SetTarget under the instrument's mutex on the user-interface
@@ -38,6 +39,12 @@ class BridgeParameter : public Parameter, public ParameterController {
   float GetNormalized() const override;
   float Denormalize(float n) const override;
   float Normalize(float v) const override;
+  float CurrentValue() const override;
+  float GetInitialValue() const override;
+  // The target's own initial value stands: nothing to take.
+  void StampInitialValue() override {}
+  const std::string& GetDisplayUnit() const override;
+  Parameter* BeginGesture() override;
 
   using Parameter::SetValue;
   // The target's SetValue (its listeners, this bridge among them, hear it),

@@ -19,6 +19,7 @@ void Parameter::Init(std::string name, float start, float end, int type, int sto
   SetRange(start, end);
   StoreValue(start);
   StorePrevious(start);
+  initial_ = start;
 }
 
 void Parameter::SetRange(float start, float end) {
@@ -144,6 +145,15 @@ float Parameter::Normalize(float v) const {
   float n = (v - start_) / (end_ - start_);
   if (curve() == kCubic) n = std::pow(n, 1.0f / 3.0f);
   return n;
+}
+
+Parameter* Parameter::BeginGesture() {
+  if (gestureSink_ != nullptr) gestureSink_->GestureBegan(*this);
+  return this;
+}
+
+void Parameter::EndGesture() {
+  if (gestureSink_ != nullptr) gestureSink_->GestureEnded(*this);
 }
 
 void Parameter::SetFromHost(float n, ParamUpdateListener* source) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "params/next_buffer_listener.h"
@@ -21,6 +22,15 @@ class ParamUpdateListener {
  public:
   virtual ~ParamUpdateListener() = default;
   virtual void ParameterChanged(float value, Parameter* which) = 0;
+};
+
+// Told when the user starts and ends one edit of a parameter (a drag, a
+// click, a wheel step), so that a host can group the changes in between.
+class ParameterGestureSink {
+ public:
+  virtual ~ParameterGestureSink() = default;
+  virtual void GestureBegan(Parameter& which) = 0;
+  virtual void GestureEnded(Parameter& which) = 0;
 };
 
 class ModulationTarget {
@@ -49,8 +59,8 @@ class Parameter : public ModulationTarget, public NextBufferListener {
   Parameter(const Parameter&) = delete;
   Parameter& operator=(const Parameter&) = delete;
 
-  // Sets name, range, type, storage kind and curve; value and previous value
-  // become the start.
+  // Sets name, range, type, storage kind and curve; value, previous value
+  // and initial value become the start.
   void Init(std::string name, float start, float end, int type = kContinuous, int storageKind = 1,
             int curve = kLinear);
 
@@ -85,6 +95,28 @@ class Parameter : public ModulationTarget, public NextBufferListener {
   // the automation listener. Goes through the virtuals so that derived
   // parameters get their own SetValue.
   virtual void SetFromHost(float n, ParamUpdateListener* source);
+
+  // The value a reader sees through any kind of parameter: a bridge's
+  // target's, an edit proxy's value at the edit time.
+  virtual float CurrentValue() const { return GetValue(); }
+  // The value the parameter has in the reset patch, which a control's
+  // double click restores; the start until stamped.
+  virtual float GetInitialValue() const { return initial_; }
+  void SetInitialValue(float v) { initial_ = v; }
+  // Takes the value now held as the initial value.
+  virtual void StampInitialValue() { initial_ = CurrentValue(); }
+  // A short unit shown after the value ("Hz", "st"); empty when the value
+  // has none. Not part of patches.
+  virtual const std::string& GetDisplayUnit() const { return unit_; }
+  void SetDisplayUnit(std::string unit) { unit_ = std::move(unit); }
+
+  // A user's edit of this parameter starts: tells the gesture sink, if any.
+  // Answers the parameter whose EndGesture ends it (a bridge answers its
+  // target's, so a retarget meanwhile cannot unpair them), or null.
+  virtual Parameter* BeginGesture();
+  void EndGesture();
+  // Set once, before the parameter is used (the automation server's).
+  void SetGestureSink(ParameterGestureSink* sink) { gestureSink_ = sink; }
 
   float RoundAndClamp(float v) const;
   static float RoundHalfUp(float v);
@@ -134,6 +166,9 @@ class Parameter : public ModulationTarget, public NextBufferListener {
   std::atomic<float> previous_{0.0f};
   float end_ = 1.0f;
   float start_ = 0.0f;
+  float initial_ = 0.0f;
+  std::string unit_;
+  ParameterGestureSink* gestureSink_ = nullptr;
   std::atomic<int> type_{kContinuous};
   int storageKind_ = 1;
   bool ascending_ = true;

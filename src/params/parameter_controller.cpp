@@ -3,6 +3,7 @@
 #include <algorithm>
 
 ParameterController::~ParameterController() {
+  EndGesture();
   for (Parameter* p : bound_) p->Unsubscribe(this);
 }
 
@@ -18,6 +19,7 @@ void ParameterController::Unbind(Parameter* p) {
 }
 
 void ParameterController::UnbindAllAndWait() {
+  EndGesture();
   const std::vector<Parameter*> bound = std::move(bound_);
   bound_.clear();
   for (Parameter* p : bound) p->UnsubscribeAndWait(this);
@@ -27,4 +29,20 @@ void ParameterController::SetNormalized(float n) {
   if (inverted_) n = 1.0f - n;
   // Index loop: a listener may bind further parameters while being told.
   for (std::size_t i = 0; i < bound_.size(); ++i) bound_[i]->SetNormalized(n, this);
+}
+
+void ParameterController::BeginGesture() {
+  if (gestureOpen_) return;
+  gestureOpen_ = true;
+  for (Parameter* p : bound_) {
+    if (Parameter* began = p->BeginGesture()) gesture_.push_back(began);
+  }
+}
+
+void ParameterController::EndGesture() {
+  if (!gestureOpen_) return;
+  gestureOpen_ = false;
+  const std::vector<Parameter*> began = std::move(gesture_);
+  gesture_.clear();
+  for (Parameter* p : began) p->EndGesture();
 }

@@ -24,6 +24,13 @@ void ParameterHost::NotifyParameters(int kind, bool recursive) {
   }
 }
 
+void ParameterHost::StampInitialValues() {
+  for (const auto& list : lists_) {
+    for (Parameter* p : list) p->StampInitialValue();
+  }
+  for (ParameterHost* child : children_) child->StampInitialValues();
+}
+
 void ParameterHost::WriteParameters(Writer& writer) {
   for (const auto& list : lists_) {
     for (Parameter* p : list) writer.WriteFloat(p->rawValue());

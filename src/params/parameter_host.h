@@ -28,6 +28,10 @@ class ParameterHost : public ParamUpdateListener, public NextBufferListener {
   // other kinds: none) notifies its listeners; children too when recursive.
   void NotifyParameters(int kind, bool recursive);
 
+  // Every parameter takes the value it holds now as its initial value;
+  // children too.
+  void StampInitialValues();
+
   const std::vector<Parameter*>& parameters(int list) const { return lists_[ListIndex(list)]; }
   const std::vector<ParameterHost*>& childHosts() const { return children_; }
 

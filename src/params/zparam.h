@@ -23,6 +23,9 @@ class ZParam : public Parameter, public ParamUpdateListener {
   // Fetches as GetNormalized does and tells every listener but the proxy's
   // own listener part, so a refresh is not written back.
   void NotifyListeners() override;
+  // The owner's current value; stamped as the initial value while the
+  // timelines hold their reset content (the breakpoint at time 0).
+  float CurrentValue() const override { return FetchValue(); }
   // The own listener part: a change written into the proxy goes to the owner.
   void ParameterChanged(float value, Parameter* which) override;
 

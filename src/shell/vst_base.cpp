@@ -54,6 +54,10 @@ void VstBase::NotifyHost(int index, float normalised) {
   callHost(vst2::audioMasterAutomate, index, 0, nullptr, normalised);
 }
 
+void VstBase::NotifyHostGesture(int index, bool begin) {
+  callHost(begin ? vst2::audioMasterBeginEdit : vst2::audioMasterEndEdit, index, 0, nullptr, 0.0f);
+}
+
 void VstBase::setParameter(vst2::VstInt32 index, float value) { SetFromHost(index, value); }
 
 float VstBase::getParameter(vst2::VstInt32 index) { return GetForHost(index); }

@@ -87,6 +87,35 @@ class ControlTest : public GuiTest {
     const gui::Point a = At(w, x0, y0), b = At(w, x1, y1);
     headless.Drag(&native(), a.x, a.y, b.x, b.y);
   }
+  // Input as the platform reports it, Shift held or not; the wheel and the
+  // double click at w's centre or a point of it.
+  void PressOn(const gui::Window& w, int x, int y, bool shift = false) {
+    const gui::Point p = At(w, x, y);
+    headless.MouseDown(&native(), p.x, p.y, 1, false, shift);
+  }
+  void MoveOn(const gui::Window& w, int x, int y, bool shift = false) {
+    const gui::Point p = At(w, x, y);
+    platform::MouseEvent e;
+    e.kind = platform::MouseEvent::kMove;
+    e.x = p.x;
+    e.y = p.y;
+    e.shift = shift;
+    top->NativeMouse(e);
+    headless.Pump();
+  }
+  void ReleaseOn(const gui::Window& w, int x, int y) {
+    const gui::Point p = At(w, x, y);
+    headless.MouseUp(&native(), p.x, p.y);
+    headless.Advance(500);  // past the double-click time
+  }
+  void WheelOn(const gui::Window& w, int notches) {
+    const gui::Point p = At(w, w.width / 2, w.height / 2);
+    headless.Wheel(&native(), p.x, p.y, notches);
+  }
+  void DoubleClickOn(const gui::Window& w, int x, int y) {
+    const gui::Point p = At(w, x, y);
+    headless.DoubleClick(&native(), p.x, p.y);
+  }
   std::uint32_t PixelOf(const gui::Window& w, int x, int y) {
     const gui::Point p = At(w, x, y);
     return Pixel(p.x, p.y);

@@ -1,12 +1,14 @@
 // The knob: drags over the range in 125 pixels with the parameter's own
-// rounding read back, the pie and dot drawings at known values, the images
-// in their places, and notifications from other threads.
+// rounding read back, Shift, the wheel and the double click, the value shown
+// beside it, the pie and dot drawings at known values, the images in their
+// places, and notifications from other threads.
 #include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
 
 #include "control_fixture.h"
+#include "gui/controls/value_tip.h"
 #include "gui/controls/zpot.h"
 
 namespace {
@@ -42,6 +44,69 @@ class KnobTest : public ControlTest {
   }
   void ExpectValue(const gui::Window& w, int x, int y) { ExpectColour(w, x, y, 110, 140, 255); }
 };
+
+TEST_F(KnobTest, TheWheelShiftAndADoubleClickEditTheValueShownBesideTheKnob) {
+  // A cubic continuous parameter whose initial value sits at position 0.5.
+  Parameter cutoff("Cutoff", 20.0f, 22000.0f, Parameter::kContinuous, 1, Parameter::kCubic);
+  cutoff.SetDisplayUnit("Hz");
+  cutoff.SetValue(2767.5f);
+  cutoff.StampInitialValue();
+  gui::ZPot knob;
+  knob.Create(&root, 103, 104, &cutoff);
+  const gui::ValueTip& tip = knob.tip();
+
+  // A notch away from the user is a hundredth more, shown for a moment
+  // beside the knob, over the root.
+  WheelOn(knob, 3);
+  EXPECT_NEAR(knob.value(), 0.53f, 1e-5f);
+  ASSERT_TRUE(tip.shown());
+  EXPECT_EQ(tip.parent, &root);
+  EXPECT_EQ(tip.text(), "3292 Hz");
+  EXPECT_EQ(tip.x, knob.x + knob.width + gui::ValueTip::kGap);
+  headless.Advance(gui::ValueTip::kLingerMs + 100);
+  EXPECT_FALSE(tip.shown());
+
+  // Shift held: a tenth of the travel; released or pressed mid-drag, the
+  // value goes on from where it was. The tip follows the drag, then goes.
+  PressOn(knob, 15, 16, true);
+  MoveOn(knob, 15, 16 - 50, true);
+  EXPECT_NEAR(knob.value(), 0.57f, 1e-5f);
+  MoveOn(knob, 15, 16 - 60, false);
+  EXPECT_NEAR(knob.value(), 0.65f, 1e-5f);
+  MoveOn(knob, 15, 16 - 70, true);
+  EXPECT_NEAR(knob.value(), 0.658f, 1e-5f);
+  EXPECT_EQ(tip.text(), gui::ValueText(cutoff));
+  ReleaseOn(knob, 15, 16 - 70);
+  EXPECT_FALSE(tip.shown());
+  DragOn(knob, 15, 16, 15, 16 - 25);  // plain: a fifth of the range, as ever
+  EXPECT_NEAR(knob.value(), 0.858f, 1e-5f);
+
+  DoubleClickOn(knob, 15, 16);  // the initial value back, exactly
+  EXPECT_FLOAT_EQ(cutoff.GetValue(), 2767.5f);
+  EXPECT_EQ(tip.text(), "2768 Hz");
+
+  // Whole values step by one, below zero too, and stop at the end. At the
+  // root's right edge the tip goes to the knob's left.
+  Parameter pitch("Pitch", -36.0f, 36.0f, Parameter::kInteger);
+  pitch.SetDisplayUnit("st");
+  pitch.SetValue(0.0f);
+  pitch.StampInitialValue();
+  gui::ZPot coarse, reverse;
+  coarse.Create(&root, 373, 104, &pitch);
+  WheelOn(coarse, -3);
+  EXPECT_FLOAT_EQ(pitch.GetValue(), -3.0f);
+  EXPECT_EQ(coarse.tip().text(), "-3 st");
+  EXPECT_LE(coarse.tip().x + coarse.tip().width, coarse.x);
+  WheelOn(coarse, 50);
+  EXPECT_FLOAT_EQ(pitch.GetValue(), 36.0f);
+  DoubleClickOn(coarse, 15, 16);
+  EXPECT_FLOAT_EQ(pitch.GetValue(), 0.0f);
+  // Inverted, the wheel turns the knob up and the parameter down.
+  reverse.SetInverted(true);
+  reverse.Create(&root, 203, 204, &pitch);
+  WheelOn(reverse, 1);
+  EXPECT_FLOAT_EQ(pitch.GetValue(), -1.0f);
+}
 
 TEST_F(KnobTest, ADragCoversTheRangeIn125PixelsAndShowsTheParametersRounding) {
   Parameter amount("Amount", 0.0f, 1.0f);

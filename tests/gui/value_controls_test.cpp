@@ -1,5 +1,6 @@
 // Sliders, numeric displays, radio buttons, toggles and the scroll bar:
-// what they write into their parameters and what they show of them.
+// what they write into their parameters and what they show of them; the
+// slider's wheel, Shift drag, double click and value tip.
 #include <cmath>
 
 #include "control_fixture.h"
@@ -7,6 +8,7 @@
 #include "gui/controls/radio_button.h"
 #include "gui/controls/slider.h"
 #include "gui/controls/toggle_box.h"
+#include "gui/controls/value_tip.h"
 #include "gui/controls/zscroll_bar.h"
 
 namespace {
@@ -64,6 +66,60 @@ TEST_F(ControlTest, ASliderPutsThePointersCentreUnderTheMouse) {
   DragOn(own, 9, 9, 9 + 60, 9);
   EXPECT_FLOAT_EQ(own.Position(), 0.6f);
   EXPECT_EQ(PixelOf(own, 60 + 9, 9), Rgb(255, 0, 0));
+}
+
+TEST_F(ControlTest, AFaderStepsByTheWheelDragsFinelyWithShiftAndResetsOnADoubleClick) {
+  // A reversed vertical fader (its top is 1) on a cubic level whose initial
+  // value sits at position 0.5; the track starts at the pointer's half-size 4.
+  skin.Write("Fader.png", 12, 8, 0xFF00FF00u);
+  Parameter volume("MasterVolume", 0.0f, 1.0f, Parameter::kContinuous, 1, Parameter::kCubic);
+  volume.SetValue(0.125f);
+  volume.StampInitialValue();
+  gui::Slider fader;
+  fader.reversed = true;
+  fader.Create(&root, 300, 50, true, 100, &volume, "Fader.png");
+  const gui::ValueTip& tip = fader.tip();
+
+  WheelOn(fader, 2);  // away from the user: more, so the pointer goes up
+  EXPECT_NEAR(fader.Position(), 0.52f, 1e-5f);
+  EXPECT_EQ(PixelOf(fader, 6, 48), Rgb(0, 255, 0));
+  EXPECT_EQ(tip.text(), "0.141");
+  headless.Advance(gui::ValueTip::kLingerMs + 100);
+  EXPECT_FALSE(tip.shown());
+
+  // A plain press puts the pointer's centre under the mouse; Shift then
+  // moves at a tenth of the speed, and after Shift the drag stays relative
+  // rather than jump back under the mouse.
+  PressOn(fader, 6, 4 + 30);
+  EXPECT_NEAR(fader.Position(), 0.7f, 1e-5f);
+  MoveOn(fader, 6, 4 + 50, true);
+  EXPECT_NEAR(fader.Position(), 0.68f, 1e-5f);
+  MoveOn(fader, 6, 4 + 60, false);
+  EXPECT_NEAR(fader.Position(), 0.58f, 1e-5f);
+  EXPECT_EQ(tip.text(), gui::ValueText(volume));
+  ReleaseOn(fader, 6, 4 + 60);
+  EXPECT_FALSE(tip.shown());
+  DragOn(fader, 6, 4 + 10, 6, 4 + 10);  // the next plain drag is absolute
+  EXPECT_NEAR(fader.Position(), 0.9f, 1e-5f);
+  DoubleClickOn(fader, 6, 4 + 10);
+  EXPECT_FLOAT_EQ(volume.GetValue(), 0.125f);
+
+  // Whole values: a notch is one; Shift pressed on the pointer keeps the
+  // value, then moves a tenth as fast.
+  Parameter steps("Steps", 0.0f, 8.0f, Parameter::kInteger);
+  steps.SetValue(4.0f);
+  steps.StampInitialValue();
+  gui::Slider slider;
+  slider.Create(&root, 50, 200, false, 100, &steps, "");
+  WheelOn(slider, -2);
+  EXPECT_FLOAT_EQ(steps.GetValue(), 2.0f);
+  PressOn(slider, 9 + 60, 9, true);
+  EXPECT_FLOAT_EQ(steps.GetValue(), 2.0f);
+  MoveOn(slider, 9 + 160, 9, true);
+  EXPECT_EQ(slider.tip().text(), "3");
+  ReleaseOn(slider, 9 + 160, 9);
+  DoubleClickOn(slider, 9 + 30, 9);
+  EXPECT_FLOAT_EQ(steps.GetValue(), 4.0f);
 }
 
 TEST_F(ControlTest, ANumericDisplayPrintsByItsMode) {

@@ -1,4 +1,5 @@
-// Controllers, retargetable bridges and timeline edit proxies.
+// Controllers, retargetable bridges and timeline edit proxies; the edit
+// gestures, initial values and units they pass on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "params/automatable_parameter_server.h"
 #include "params/bridge_parameter.h"
 #include "params/parameter_controller.h"
 #include "params/parameter_host.h"
@@ -119,6 +121,39 @@ TEST(BridgeParameter, DelegatesNotifiesTwiceAndRetargets) {
   EXPECT_EQ(release.listeners(), std::vector<ParamUpdateListener*>{&bridge});
 }
 
+// What the host hears, in order: 'b' begin, 'a' automation, 'e' end.
+struct GestureServer : AutomatableParameterServer {
+  std::vector<std::pair<char, int>> heard;
+  void NotifyHost(int index, float) override { heard.emplace_back('a', index); }
+  void NotifyHostGesture(int index, bool begin) override {
+    heard.emplace_back(begin ? 'b' : 'e', index);
+  }
+};
+
+TEST(ParameterController, AGestureEndsWhereItBeganThroughABridgeRetargetedMeanwhile) {
+  GestureServer server;
+  Parameter drive("Drive", 0.0f, 1.0f), cutoff("Cutoff", 20.0f, 22000.0f),
+      local("Local", 0.0f, 1.0f);
+  server.AddAutomatable(&drive);
+  server.AddAutomatable(&cutoff);
+  cutoff.SetDisplayUnit("Hz");
+  BridgeParameter bridge;
+  bridge.SetTarget(&cutoff);
+  EXPECT_EQ(bridge.GetDisplayUnit(), "Hz");
+  Control knob;
+  knob.Bind(&bridge);
+  knob.Bind(&local);  // not automatable: silent
+  knob.BeginGesture();
+  knob.BeginGesture();  // already open: nothing more
+  knob.SetNormalized(0.5f);
+  bridge.SetTarget(&drive);
+  knob.SetNormalized(0.25f);
+  knob.EndGesture();
+  knob.EndGesture();
+  EXPECT_EQ(server.heard,
+            (std::vector<std::pair<char, int>>{{'b', 1}, {'a', 1}, {'a', 0}, {'e', 1}}));
+}
+
 struct FakeOwner : TimelineEditOwner {
   ParameterHost host;
   float stored = 0.0f;
@@ -165,6 +200,13 @@ TEST(ZParam, ReadsAndWritesThroughItsOwner) {
   steps.SetType(Parameter::kContinuous);
   owner.stored = 0.25f;
   EXPECT_FLOAT_EQ(steps.GetNormalized(), 0.5f);
+
+  // Its initial value is the owner's value when stamped, not what it holds.
+  owner.stored = 0.75f;
+  owner.host.StampInitialValues();
+  owner.stored = 0.1f;
+  EXPECT_FLOAT_EQ(steps.GetInitialValue(), 0.75f);
+  EXPECT_FLOAT_EQ(steps.CurrentValue(), 0.1f);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ StereoFilter::StereoFilter() {
   cutoff_.Init("STEREOFILTER_CUTOFF", kLowestCutoff, 22000.0f, Parameter::kContinuous, 0,
                Parameter::kCubic);
   cutoff_.SetOwnerAppliesModulation(true);
+  cutoff_.SetDisplayUnit("Hz");
   resonance_.Init("STEREOFILTER_RESONANCE", 0.01f, 70.0f, Parameter::kContinuous, 0);
   type_.Init("STEREOFILTER_TYPE", 0.0f, 2.0f, Parameter::kInteger, 0);
   for (Parameter* p : {&enabled_, &cutoff_, &resonance_, &type_}) AddParameter(p);

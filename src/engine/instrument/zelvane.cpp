@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -20,16 +21,19 @@ PluginIdentity ZelvaneIdentity(const InstanceOptions& options) {
   return id;
 }
 
+constexpr const char* kSemitones = "st";
+
 struct ProxySpec {
   int line, index;
   float start, end;
   int type, curve;
+  const char* unit = "";
 };
 constexpr std::array<ProxySpec, Zelvane::kProxies> kProxySpecs = {{
-    {1, 0, -36, 36, Parameter::kInteger, Parameter::kLinear},
-    {1, 1, -1, 1, Parameter::kContinuous, Parameter::kLinear},
+    {1, 0, -36, 36, Parameter::kInteger, Parameter::kLinear, kSemitones},   // pitch offset
+    {1, 1, -1, 1, Parameter::kContinuous, Parameter::kLinear, kSemitones},  // fine pitch
     {1, 2, -1, 1, Parameter::kContinuous, Parameter::kLinear},
-    {1, 3, 0, 2, Parameter::kContinuous, Parameter::kLinear},
+    {1, 3, 0, 2, Parameter::kContinuous, Parameter::kLinear, kSemitones},  // unison detune
     {1, 4, 0, 1, Parameter::kContinuous, Parameter::kLinear},
     {3, 0, 0, 1, Parameter::kContinuous, Parameter::kLinear},
     {3, 1, 0, 2, Parameter::kInteger, Parameter::kLinear},
@@ -48,6 +52,42 @@ constexpr std::array<ProxySpec, Zelvane::kProxies> kProxySpecs = {{
     {4, 4, 0, 5, Parameter::kContinuous, Parameter::kLinear},
     {4, 5, 0, 3, Parameter::kInteger, Parameter::kLinear},
 }};
+
+thread_local int automationDeferral = 0;
+
+// Gesture reports held back on this thread while a deferral lives, in order.
+struct HeldGesture {
+  Zelvane* z;
+  int index;
+  bool begin;
+};
+constexpr std::size_t kGestureRoom = 32;
+// Begins take less than half the room: the rest keeps the ends of every
+// held begin and of the few gestures already open when the hold began.
+constexpr std::size_t kBeginRoom = kGestureRoom / 2 - 4;
+thread_local std::array<HeldGesture, kGestureRoom> heldGestures{};
+thread_local std::size_t heldGestureCount = 0;
+// Begins that found no room: their ends are dropped with them, so the host
+// never hears an end without its begin (the edit reaches it as automation).
+thread_local std::array<HeldGesture, kGestureRoom> droppedBegins{};
+thread_local std::size_t droppedBeginCount = 0;
+
+bool TakeDroppedBegin(const Zelvane* z, int index) {
+  for (std::size_t i = 0; i < droppedBeginCount; ++i) {
+    if (droppedBegins[i].z == z && droppedBegins[i].index == index) {
+      droppedBegins[i] = droppedBegins[--droppedBeginCount];
+      return true;
+    }
+  }
+  return false;
+}
+
+template <std::size_t N>
+void ForgetInstance(std::array<HeldGesture, N>& list, std::size_t& count, const Zelvane* z) {
+  const auto end = std::remove_if(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count),
+                                  [z](const HeldGesture& g) { return g.z == z; });
+  count = static_cast<std::size_t>(end - list.begin());
+}
 
 }  // namespace
 
@@ -84,6 +124,7 @@ Zelvane::Zelvane(vst2::audioMasterCallback audioMaster, const InstanceOptions& o
     ZParam& p = proxies_[static_cast<std::size_t>(&s - kProxySpecs.data())];
     p.Init(*this, s.line, s.index, s.start, s.end, s.type);
     p.SetCurve(s.curve);
+    p.SetDisplayUnit(s.unit);
   }
   CreateInstrumentParameters();
   SetComponentDefaults();
@@ -141,6 +182,7 @@ Zelvane::Zelvane(vst2::audioMasterCallback audioMaster, const InstanceOptions& o
   SetPluginState(this);
   // A new instance is the initial patch, so it sounds when played.
   ResetPatch();
+  StampAllInitialValues();
   constructed_ = true;
 }
 
@@ -152,6 +194,22 @@ Zelvane::~Zelvane() {
   if (AEffEditor* loader = editorLoader()) loader->close();
   // The bridges outlive the voice settings they stand for: let go first.
   for (BridgeParameter& b : bridges_) b.SetTarget(nullptr);
+  ForgetInstance(heldGestures, heldGestureCount, this);
+  ForgetInstance(droppedBegins, droppedBeginCount, this);
+}
+
+void Zelvane::StampAllInitialValues() {
+  // The instrument's host holds the edit proxies too; the bridges answer
+  // their targets'.
+  ParameterHost::StampInitialValues();
+  for (ParameterHost* h :
+       {static_cast<ParameterHost*>(&delay_), static_cast<ParameterHost*>(&reverb_),
+        static_cast<ParameterHost*>(&distortion_), static_cast<ParameterHost*>(&filter1_),
+        static_cast<ParameterHost*>(&filter2_)}) {
+    h->StampInitialValues();
+  }
+  for (auto& v : voiceSettings_) v->StampInitialValues();
+  for (auto& p : performSources_) p->StampInitialValues();
 }
 
 void Zelvane::CreateInstrumentParameters() {
@@ -166,6 +224,7 @@ void Zelvane::CreateInstrumentParameters() {
   freezePosition_.Init("Freeze Position", 0, 1, P::kContinuous, 1);
   multipleSelectionMode_.Init("Multiple selection mode", 0, 2, P::kInteger, 1);
   enabled_.Init("ZELVANE_ENABLED", 0, 1, P::kInteger, 1);
+  pitchBendRange_.SetDisplayUnit(kSemitones);
   for (Parameter* p : {&timeFreeze_, &portamentoTime_, &masterVolume_, &pitchBendRange_, &keyMode_,
                        &polyphony_, &animationEnabled_, &freezePosition_, &multipleSelectionMode_,
                        &enabled_}) {
@@ -223,10 +282,6 @@ void Zelvane::RegisterAutomatables() {
   AddAutomatable(&portamentoTime_);
 }
 
-namespace {
-thread_local int automationDeferral = 0;
-}
-
 void Zelvane::NotifyHost(int index, float normalised) {
   // Values set while the instance is being built are not news to the host.
   if (!constructed_) return;
@@ -238,16 +293,43 @@ void Zelvane::NotifyHost(int index, float normalised) {
   InstrumentBase::NotifyHost(index, normalised);
 }
 
+void Zelvane::NotifyHostGesture(int index, bool begin) {
+  if (!constructed_) return;
+  if (automationDeferral == 0) {
+    InstrumentBase::NotifyHostGesture(index, begin);
+    return;
+  }
+  if (!begin && TakeDroppedBegin(this, index)) return;
+  const std::size_t room = begin ? kBeginRoom : kGestureRoom;
+  if (heldGestureCount < room) {
+    heldGestures[heldGestureCount++] = {this, index, begin};
+  } else if (begin && droppedBeginCount < droppedBegins.size()) {
+    droppedBegins[droppedBeginCount++] = {this, index, begin};
+  }
+}
+
 Zelvane::DeferredAutomation::DeferredAutomation(Zelvane& z) : z_(z) { ++automationDeferral; }
 
 Zelvane::DeferredAutomation::~DeferredAutomation() {
   if (--automationDeferral > 0) return;
+  // A copy: the host may make us report again while it hears these.
+  const auto held = heldGestures;
+  const std::size_t count = std::exchange(heldGestureCount, 0);
+  auto send = [&](bool begins) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (held[i].begin == begins)
+        held[i].z->InstrumentBase::NotifyHostGesture(held[i].index, begins);
+    }
+  };
+  // The held automation goes inside the held gestures: begins, values, ends.
+  send(true);
   std::uint64_t mask = z_.pendingAutomationMask_.exchange(0, std::memory_order_acquire);
   for (int i = 0; mask != 0; ++i, mask >>= 1) {
     if (mask & 1u) {
       z_.InstrumentBase::NotifyHost(i, z_.pendingAutomation_[static_cast<std::size_t>(i)].load(std::memory_order_relaxed));
     }
   }
+  send(false);
 }
 
 void Zelvane::RenderBlock(float* left, float* right, int frames, int /*pair*/) {

@@ -58,10 +58,12 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   void RenderBlock(float* left, float* right, int frames, int pair) override;
   void ParameterChanged(float value, Parameter* which) override;
   void NotifyHost(int index, float normalised) override;
+  void NotifyHostGesture(int index, bool begin) override;
 
-  // While one of these lives on a thread, automation reports from that thread
-  // are held back and sent when the last one ends: the host is never called
-  // while we hold our mutex. Make it before taking the lock.
+  // While one of these lives on a thread, automation and gesture reports
+  // from that thread are held back and sent when the last one ends (the
+  // held begins, the automation, then the held ends): the host is never
+  // called while we hold our mutex. Make it before taking the lock.
   class DeferredAutomation {
    public:
     explicit DeferredAutomation(Zelvane& z);
@@ -254,6 +256,9 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   void CreateInstrumentParameters();
   void SetComponentDefaults();
   void RegisterAutomatables();
+  // Every parameter of the instrument and its components takes the value
+  // of the reset patch as its initial value.
+  void StampAllInitialValues();
   void FreezePositionChanged();
   void SetProxySteps(int line, int index, bool stepped);
   void RefreshAfterSelection();

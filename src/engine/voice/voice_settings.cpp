@@ -39,6 +39,7 @@ VoiceSettings::VoiceSettings()
     AddParameter(&settings_[i]);
     settings_[i].SetValue(kSpecs[i].initial);
   }
+  settings_[kReleaseLength].SetDisplayUnit("samples");
 }
 
 float VoiceSettings::LongestLine() const {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 
 #include "gui/controls/control_listener.h"
 #include "gui/controls/parameter_controller_window.h"
@@ -24,6 +25,9 @@ class BoundControl : public ParameterControllerWindow {
   int id = -1;
   ControlListener* listener = nullptr;
 
+  // A wheel notch moves a knob or slider by this much of its range.
+  static constexpr float kWheelStep = 0.01f;
+
  protected:
   // True once after a bound parameter changed.
   bool TakeStale() { return stale_.exchange(false, std::memory_order_acq_rel); }
@@ -31,6 +35,14 @@ class BoundControl : public ParameterControllerWindow {
   // none when unbound.
   std::optional<float> BoundPosition() const;
   void Report(float value);
+  // The position after a wheel of notches (positive away from the user):
+  // kWheelStep a notch, or one whole value for an integer parameter, the way
+  // the position grows; clamped to [0, 1]. Unbound, from position.
+  float SteppedPosition(float position, int notches) const;
+  // Writes every bound parameter's initial value, as one gesture.
+  void ResetToInitial();
+  // The first bound parameter's value and unit; empty when unbound.
+  std::string BoundValueText() const;
 
  private:
   std::atomic<bool> stale_{false};

@@ -1,6 +1,7 @@
 #include "gui/controls/slider.h"
 
 #include <algorithm>
+#include <string>
 
 #include "gui/controls/skin_images.h"
 
@@ -63,13 +64,42 @@ void Slider::Paint(GraphicsContext& g) {
 void Slider::OnLeftDown(int px, int py) {
   dragging = true;
   CaptureMouse();
+  BeginGesture();
+  // With Shift the press keeps the value and the drag starts relative.
+  relative_ = fine_ = shiftDown;
+  anchor_ = lastCoordinate_ = vertical ? py : px;
+  anchorValue_ = lastAsked_ = Position();
+  if (relative_) {
+    if (const std::string text = BoundValueText(); !text.empty()) tip_.Show(*this, text);
+    return;
+  }
   OnMouseMove(px, py);
 }
 
 void Slider::OnMouseMove(int px, int py) {
   if (!dragging) return;
-  float value = static_cast<float>((vertical ? py : px) - halfSize) / static_cast<float>(length);
-  if (reversed) value = 1.0f - value;
+  const int coordinate = vertical ? py : px;
+  if (shiftDown != fine_) {
+    fine_ = shiftDown;
+    relative_ = true;
+    anchor_ = lastCoordinate_;
+    anchorValue_ = std::clamp(lastAsked_, 0.0f, 1.0f);
+  }
+  float value = 0.0f;
+  if (relative_) {
+    const float travel = static_cast<float>(coordinate - anchor_) / static_cast<float>(length);
+    value = anchorValue_ + (reversed ? -travel : travel) * (fine_ ? 0.1f : 1.0f);
+  } else {
+    value = static_cast<float>(coordinate - halfSize) / static_cast<float>(length);
+    if (reversed) value = 1.0f - value;
+  }
+  lastCoordinate_ = coordinate;
+  lastAsked_ = value;
+  MoveTo(value);
+  if (const std::string text = BoundValueText(); !text.empty()) tip_.Show(*this, text);
+}
+
+void Slider::MoveTo(float value) {
   // The parameter clamps as well; the slider's own value must not run off.
   value = std::clamp(value, 0.0f, 1.0f);
   SetNormalized(value);
@@ -82,6 +112,27 @@ void Slider::OnLeftUp(int /*x*/, int /*y*/) {
   if (!dragging) return;
   dragging = false;
   ReleaseMouse();
+  EndGesture();
+  tip_.Hide();
+}
+
+void Slider::OnLeftDoubleClick(int /*x*/, int /*y*/) {
+  if (firstParameter() == nullptr) return;
+  ResetToInitial();
+  lastValue = Position();
+  Repaint();
+  Report(lastValue);
+  tip_.ShowBriefly(*this, BoundValueText());
+}
+
+void Slider::OnMouseWheel(int delta, int /*x*/, int /*y*/) {
+  // Whole notches only; during a drag the drag has the slider.
+  const int notches = -delta / 120;
+  if (dragging || notches == 0) return;
+  BeginGesture();
+  MoveTo(SteppedPosition(Position(), notches));
+  EndGesture();
+  if (const std::string text = BoundValueText(); !text.empty()) tip_.ShowBriefly(*this, text);
 }
 
 }  // namespace gui

@@ -44,7 +44,10 @@ void ToggleBox::OnLeftDown(int /*x*/, int /*y*/) {
   Refresh();
   on_ = !on_;
   if (firstParameter() != nullptr) {
+    // A click is a whole edit: the host hears it begin and end.
+    BeginGesture();
     SetNormalized(on_ ? 1.0f : 0.0f);
+    EndGesture();
     // What the parameter made of it: it may round, clamp or refuse.
     on_ = BoundPosition().value_or(0.0f) >= 0.5f;
   }

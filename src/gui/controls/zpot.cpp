@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "gui/controls/skin_images.h"
 
@@ -58,12 +60,30 @@ void ZPot::OnLeftDown(int /*x*/, int py) {
   dragStartY = py;
   dragStartValue = BoundPosition().value_or(value_);
   dragging = true;
+  fine_ = shiftDown;
+  lastY_ = py;
+  lastAsked_ = dragStartValue;
   CaptureMouse();
+  BeginGesture();
+  if (const std::string text = BoundValueText(); !text.empty()) tip_.Show(*this, text);
 }
 
 void ZPot::OnMouseMove(int /*x*/, int py) {
   if (!dragging) return;
-  float v = dragStartValue + static_cast<float>(dragStartY - py) * kPerPixel;
+  if (shiftDown != fine_) {
+    fine_ = shiftDown;
+    dragStartY = lastY_;
+    dragStartValue = Clamp01(lastAsked_);
+  }
+  const float v =
+      dragStartValue + static_cast<float>(dragStartY - py) * (fine_ ? kFinePerPixel : kPerPixel);
+  lastY_ = py;
+  lastAsked_ = v;
+  MoveTo(v);
+  if (tip_.shown()) tip_.Show(*this, BoundValueText());
+}
+
+void ZPot::MoveTo(float v) {
   if (firstParameter() != nullptr) {
     SetNormalized(v);
     // What the parameter made of it, rounding and clamping included.
@@ -78,8 +98,30 @@ void ZPot::OnMouseMove(int /*x*/, int py) {
 }
 
 void ZPot::OnLeftUp(int /*x*/, int /*y*/) {
-  dragging = false;
+  const bool wasDragging = std::exchange(dragging, false);
   ReleaseMouse();
+  if (!wasDragging) return;  // the release of a double click: its tip stays
+  EndGesture();
+  tip_.Hide();
+}
+
+void ZPot::OnLeftDoubleClick(int /*x*/, int /*y*/) {
+  if (!enabled || firstParameter() == nullptr) return;
+  ResetToInitial();
+  Report(value());
+  Repaint();
+  tip_.ShowBriefly(*this, BoundValueText());
+}
+
+void ZPot::OnMouseWheel(int delta, int /*x*/, int /*y*/) {
+  // Whole notches only; during a drag the drag has the knob.
+  const int notches = -delta / 120;
+  if (!enabled || dragging || notches == 0) return;
+  Refresh();
+  BeginGesture();
+  MoveTo(SteppedPosition(BoundPosition().value_or(value_), notches));
+  EndGesture();
+  if (const std::string text = BoundValueText(); !text.empty()) tip_.ShowBriefly(*this, text);
 }
 
 void ZPot::UseColour(GraphicsContext& g, std::array<int, 4>& colour, int alpha) {
