@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "shell/message_box.h"
+
 namespace editor_build {
 
 void ReportBuildFailure(const std::string& text, const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", text.c_str(), detail.c_str());
+  ShowMessageBoxLater(text);
 }
 
 bool LoadDisplayImage(gui::Image& image, const std::string& file, const std::string& text) {

@@ -1,7 +1,9 @@
 // Failures met while a display of the synth page is being built. A modal
 // message box in the middle of building the editor would run a message loop
-// over half-made windows, so every such failure goes through this one place,
-// which writes it to stderr; the display then goes on without what failed.
+// over half-made windows (inside the host's editor open), so every such
+// failure goes through this one place: it writes what happened to stderr and
+// has the display's message shown at the editor's next idle; the display
+// then goes on without what failed.
 // Failures of a user's action are shown with ShowMessageBox instead.
 // Thread: user-interface thread.
 #pragma once

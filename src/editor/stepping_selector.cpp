@@ -37,7 +37,7 @@ void SteppingSelector::ParameterChanged(float /*value*/, Parameter* /*which*/) {
 
 int SteppingSelector::Current() const {
   if (boundParameters().empty()) return 0;
-  return static_cast<int>(Parameter::RoundHalfUp(boundParameters().front()->GetValue()));
+  return static_cast<int>(Parameter::RoundHalfUp(boundParameters().front()->CurrentValue()));
 }
 
 void SteppingSelector::ButtonClicked(int id) {

@@ -14,7 +14,22 @@ namespace {
 // Where the page lies in the editor.
 using namespace page_layout;
 
-const char* const kLineColours[5] = {"Red", "Blue", "Green", "Cyan", "Yellow"};
+// Up and down images, in line order: red, blue, green, cyan, yellow.
+constexpr std::array<std::array<const char*, 2>, 5> kPasteImages{{{"PasteRedUp.png", "PasteRedDown.png"},
+                                                                 {"PasteBlueUp.png", "PasteBlueDown.png"},
+                                                                 {"PasteGreenUp.png", "PasteGreenDown.png"},
+                                                                 {"PasteCyanUp.png", "PasteCyanDown.png"},
+                                                                 {"PasteYellowUp.png", "PasteYellowDown.png"}}};
+constexpr std::array<std::array<const char*, 2>, 5> kMenuImages{{{"MenuRedUp.png", "MenuRedDown.png"},
+                                                                {"MenuBlueUp.png", "MenuBlueDown.png"},
+                                                                {"MenuGreenUp.png", "MenuGreenDown.png"},
+                                                                {"MenuCyanUp.png", "MenuCyanDown.png"},
+                                                                {"MenuYellowUp.png", "MenuYellowDown.png"}}};
+// On (pressed) and off images of the four voice selectors.
+constexpr std::array<std::array<const char*, 2>, 4> kVoiceImages{{{"Voice1Down.png", "Voice1Up.png"},
+                                                                 {"Voice2Down.png", "Voice2Up.png"},
+                                                                 {"Voice3Down.png", "Voice3Up.png"},
+                                                                 {"Voice4Down.png", "Voice4Up.png"}}};
 
 // Button ids of the page's commands.
 enum Command {
@@ -105,9 +120,8 @@ gui::NumericDisplay& SynthGUI::Display(int x, int y, int w, int h, Parameter* p)
 void SynthGUI::BuildVoiceSection() {
   Zelvane& z = *z_;
   for (int k = 0; k < Zelvane::kVoices; ++k) {
-    const std::string n = std::to_string(k + 1);
-    voiceToggles_[static_cast<std::size_t>(k)] =
-        &Toggle(295 + 100 * k, 8, "Voice" + n + "Down.png", "Voice" + n + "Up.png", nullptr, this, k);
+    const auto& images = kVoiceImages[static_cast<std::size_t>(k)];
+    voiceToggles_[static_cast<std::size_t>(k)] = &Toggle(295 + 100 * k, 8, images[0], images[1], nullptr, this, k);
   }
   for (int k = 0; k < Zelvane::kVoices; ++k) {
     Toggle(269 + 100 * k, 10, "SmallOn.png", "SmallOff.png", &z.voiceSettings(k).setting(VoiceSettings::kLayerOn));
@@ -176,9 +190,8 @@ void SynthGUI::BuildTimelineSection() {
   Button(554, 351, "CopyAllButUp.png", "CopyAllButDown.png", kCopyLines);
   constexpr std::array<int, 5> kRowY{352, 372, 391, 410, 429};
   for (int line = 0; line < 5; ++line) {
-    const std::string colour = kLineColours[line];
-    Button(590, kRowY[static_cast<std::size_t>(line)], "Paste" + colour + "Up.png", "Paste" + colour + "Down.png",
-           kPasteLine + line);
+    const auto& images = kPasteImages[static_cast<std::size_t>(line)];
+    Button(590, kRowY[static_cast<std::size_t>(line)], images[0], images[1], kPasteLine + line);
   }
   for (int line = 0; line < 5; ++line) {
     Button(518, kRowY[static_cast<std::size_t>(line)], "PrevButUp.png", "PrevButDown.png", kPreviousPoint + line);
@@ -188,9 +201,8 @@ void SynthGUI::BuildTimelineSection() {
   }
   constexpr std::array<int, 5> kMenuY{350, 370, 389, 408, 428};
   for (int line = 0; line < 5; ++line) {
-    const std::string colour = kLineColours[line];
-    Button(636, kMenuY[static_cast<std::size_t>(line)], "Menu" + colour + "Up.png", "Menu" + colour + "Down.png",
-           kLineMenu + line);
+    const auto& images = kMenuImages[static_cast<std::size_t>(line)];
+    Button(636, kMenuY[static_cast<std::size_t>(line)], images[0], images[1], kLineMenu + line);
   }
   Button(657, 307, "MenuGreyUp.png", "MenuGreyDown.png", kVoiceMenu);
   HSlider(529, 282, 52, &z.bridge(11));  // release length

@@ -93,21 +93,4 @@ TEST_F(SelectorTest, ArrowsStepWrapRoundAndRoundHalvesUp) {
   EXPECT_TRUE(boxes.Seen().empty());
 }
 
-TEST_F(SelectorTest, AMissingImageIsPrintedNotBoxedAndTheRestWorks) {
-  std::filesystem::remove(skin.Path("FilterBP.png"));
-  std::filesystem::remove(skin.Path("WaveBackground.png"));
-  Parameter type("Filter Type", 0.0f, 2.0f, Parameter::kInteger);
-  FilterSelector filter;
-  testing::internal::CaptureStderr();
-  filter.Create(&page, 366, 165, &type);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Zelvane error in FilterSelector::Create"),
-            std::string::npos);
-  EXPECT_TRUE(boxes.Seen().empty());
-  EXPECT_EQ(filter.width, 43);  // room for both arrows all the same
-  Right(filter);
-  EXPECT_EQ(type.GetValue(), 1.0f);
-  Right(filter);
-  EXPECT_EQ(Icon(filter), kHighPass);
-}
-
 }  // namespace

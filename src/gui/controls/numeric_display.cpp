@@ -35,14 +35,14 @@ std::string NumericDisplay::Format() {
   if (p == nullptr) return {};
   char text[64];
   if (mode == kInteger) {
-    float v = Transform(p->GetValue());
+    float v = Transform(p->CurrentValue());
     if (!std::isfinite(v)) v = 0.0f;
     // Outside int's range the conversion is undefined: pin it to the ends.
     v = std::clamp(v, -2147483520.0f, 2147483520.0f);
     std::snprintf(text, sizeof text, "%i", static_cast<int>(v));
     return text;
   }
-  const float shown = mode == kNormalised ? Transform(p->Normalize(p->GetValue())) : Transform(p->GetValue());
+  const float shown = mode == kNormalised ? Transform(p->Normalize(p->CurrentValue())) : Transform(p->CurrentValue());
   char format[16];
   std::snprintf(format, sizeof format, "%%.%if", std::clamp(decimals, 0, 9));
   std::snprintf(text, sizeof text, format, static_cast<double>(shown));

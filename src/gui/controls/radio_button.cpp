@@ -21,7 +21,7 @@ void RadioButton::Create(Window* parent, int px, int py, float choiceValue, cons
 bool RadioButton::IsOn() const {
   const Parameter* p = firstParameter();
   if (p == nullptr) return selected;
-  return std::fabs(p->GetValue() - choice) <= 0.5f;
+  return std::fabs(p->CurrentValue() - choice) <= 0.5f;
 }
 
 void RadioButton::Paint(GraphicsContext& g) {

@@ -177,7 +177,7 @@ void ZPot::PaintDots(GraphicsContext& g, const Parameter& p) {
   };
   const int minimum = WholeValue(p.GetMinimum());
   const int maximum = WholeValue(p.GetMaximum());
-  const int current = WholeValue(p.GetValue());
+  const int current = WholeValue(p.CurrentValue());
   if (minimum < 0) {
     UseColour(g, ringColour, 200);
     dots(minimum, maximum, 1);
