@@ -7,6 +7,7 @@
 #include "engine/instrument/zelvane.h"
 #include "gui/midi_learn_menu.h"
 #include "gui/popup_menu.h"
+#include "gui/image.h"
 #include "shell/message_box.h"
 
 namespace {
@@ -59,8 +60,15 @@ void SynthGUI::Create(gui::Window* editor, Zelvane* instrument) {
   z_ = instrument;
   CreatePage(editor, instrument, kSynthX, kSynthY, kSynthWidth, kSynthHeight);
   if (z_ == nullptr) return;
-  Build();
-  built_ = true;
+  try {
+    LoadPageImages();
+    Build();
+    built_ = true;
+  } catch (const gui::ImageError& e) {
+    // Never a modal box inside the host's editor open: it shows at the
+    // next idle, and the page stays as far as it was built.
+    ShowMessageBoxLater(e.what(), kErrorCaption);
+  }
   // The follow switch starts off and then takes the instrument's setting,
   // which starts the timer when it is on.
   follow_.Init("", 0.0f, 1.0f, Parameter::kInteger, 1);
@@ -68,6 +76,27 @@ void SynthGUI::Create(gui::Window* editor, Zelvane* instrument) {
   rememberedTime_ = z_->editTime();
   follow_.SetValue(z_->animationEnabled().GetValue());
   Idle();
+}
+
+void SynthGUI::LoadPageImages() {
+  // Held while the page lives: the controls then share the decoded pixels.
+  static constexpr const char* kImages[] = {
+      "OnBut.png", "OffBut.png", "SmallOn.png", "SmallOff.png", "SliderDownPointer.png", "SliderLeftPointer.png",
+      "Voice1Up.png", "Voice1Down.png", "Voice2Up.png", "Voice2Down.png", "Voice3Up.png", "Voice3Down.png",
+      "Voice4Up.png", "Voice4Down.png", "WaveLoadUp.png", "WaveLoadDown.png", "WaveEditUp.png",
+      "WaveEditDown.png", "LoopButOn.png", "LoopButOff.png", "Fader.png", "PositiveOnlyOn.png",
+      "PositiveOnlyOff.png", "MenuCyanDown.png", "MenuCyanUp.png", "CopyAllButDown.png", "CopyAllButUp.png",
+      "PasteAllButDown.png", "PasteAllButUp.png", "PasteRedDown.png", "PasteRedUp.png", "PasteBlueDown.png",
+      "PasteBlueUp.png", "PasteGreenDown.png", "PasteGreenUp.png", "PasteCyanDown.png", "PasteCyanUp.png",
+      "PasteYellowDown.png", "PasteYellowUp.png", "PrevButUp.png", "PrevButDown.png", "NextButUp.png",
+      "NextButDown.png", "MenuGreyDown.png", "MenuGreyUp.png", "TimeFreezeOn.png", "TimeFreezeOff.png",
+      "MIDILearn Small Down.png", "MIDILearn Small Up.png", "MenuRedDown.png", "MenuRedUp.png",
+      "MenuBlueDown.png", "MenuBlueUp.png", "MenuGreenDown.png", "MenuGreenUp.png", "MenuYellowDown.png",
+      "MenuYellowUp.png", "StereoBut Off.png", "StereoBut On.png", "SyncBut Off.png", "SyncBut On.png",
+      "Knob.png", "KnobPointer.png"};
+  images_.clear();
+  images_.reserve(std::size(kImages));
+  for (const char* name : kImages) images_.emplace_back(gui::SkinPath(name));
 }
 
 void SynthGUI::Build() {

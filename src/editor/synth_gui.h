@@ -11,10 +11,12 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/synth_page_link.h"
 #include "editor/zsub_editor.h"
 #include "gui/controls/label.h"
+#include "gui/image.h"
 #include "gui/controls/numeric_display.h"
 #include "gui/controls/slider.h"
 #include "gui/controls/toggle_box.h"
@@ -87,6 +89,8 @@ class SynthGUI : public ZSubEditor,
   bool built() const { return built_; }
 
  private:
+  // The page's skin images; throws gui::ImageError for one that is missing.
+  void LoadPageImages();
   void Build();
   void BuildVoiceSection();
   void BuildVectorSection();
@@ -115,6 +119,7 @@ class SynthGUI : public ZSubEditor,
   void SetCurrentTime(float t);
 
   Zelvane* z_ = nullptr;
+  std::vector<gui::Image> images_;
   // Deques keep the controls where they were made: windows never move.
   std::deque<gui::ZPot> knobs_;
   std::deque<gui::Slider> sliders_;

@@ -77,6 +77,9 @@ void Zelvane::SelectVoice(int k) {
       GuardScope guard(*this);
       ed->IdleRefresh();
       NotifyParameters(1, false);
+      // The bridges are no parameters of the instrument's own, yet their
+      // controls must show the newly selected voice too.
+      for (BridgeParameter& b : bridges_) b.NotifyListeners();
     }
     if (ed->IsSynthPageShowing()) ed->ClearTimelineSelection();
   }
