@@ -96,6 +96,40 @@ TEST_F(PluginEditorX11, OpensInTheHostWindowAndTheAboutButtonShowsTheSplash) {
   EXPECT_EQ(said.find("rror"), std::string::npos) << said;
 }
 
+TEST_F(PluginEditorX11, AKnobDraggedOnScreenChangesTheHostParameterAndTheHostIsTold) {
+  const int delayTime = plugin_->FindParameter("DELAY_TIME");
+  ASSERT_GE(delayTime, 0);
+  const float before = plugin_->GetParameter(delayTime);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(IdleUntil([&] { return host->ScreenPixel(kX + 700, kY + 600) != 0; }));
+  plugin_->TakeEdits();
+  // The delay's time knob: its window's centre on the synth page.
+  const int cx = kX + 32, cy = kY + 40 + 557;
+  host->MovePointer(cx, cy);
+  host->Button(1, true);
+  IdleUntil([] { return false; }, 60);
+  for (int step = 1; step <= 5; ++step) {
+    host->MovePointer(cx, cy - 6 * step);
+    IdleUntil([] { return false; }, 40);
+  }
+  host->Button(1, false);
+  IdleUntil([] { return false; }, 100);
+  // 30 pixels up move the knob by 0.24 of its range.
+  EXPECT_NEAR(plugin_->GetParameter(delayTime), std::min(1.0f, before + 0.24f), 0.02f);
+  const auto edits = plugin_->TakeEdits();
+  ASSERT_GE(edits.size(), 3u);
+  EXPECT_EQ(edits.front().kind, zhost::PluginInstance::EditEvent::kBegin);
+  EXPECT_EQ(edits.back().kind, zhost::PluginInstance::EditEvent::kEnd);
+  int automated = 0;
+  for (const auto& e : edits) {
+    EXPECT_EQ(e.index, delayTime);
+    automated += e.kind == zhost::PluginInstance::EditEvent::kAutomate;
+  }
+  EXPECT_GE(automated, 1);
+  EXPECT_FLOAT_EQ(edits[edits.size() - 2].value, plugin_->GetParameter(delayTime)) << "the last value heard";
+  plugin_->Dispatch(vst2::effEditClose);
+}
+
 TEST_F(PluginEditorX11, AHundredOpensAndClosesWhileTheAudioThreadPlays) {
   std::atomic<bool> stop{false};
   std::atomic<long> blocks{0};
