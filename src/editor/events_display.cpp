@@ -78,10 +78,22 @@ void EventsDisplay::CacheLines() {
   if (!selection_->empty()) selection_->Match(voice);
 }
 
+EventsDisplay::Shown EventsDisplay::NowShown() const {
+  return {CurrentTime(), viewStart, viewEnd, gridStep_, link_ != nullptr && link_->Following(),
+          z_ != nullptr && z_->timeFreeze().GetBool(), TempoSync()};
+}
+
 void EventsDisplay::Refresh(bool withBowl) {
   UpdateScale();
+  // The page refreshes at every idle: only a change is painted.
+  const auto previousPoints = points_;
+  const LoopView previousLoop = loop_;
   CacheLines();
-  Repaint();
+  const Shown now = NowShown();
+  if (points_ != previousPoints || !(loop_ == previousLoop) || !(now == shown_)) {
+    shown_ = now;
+    Repaint();
+  }
   if (withBowl && link_ != nullptr) link_->RepaintBowl();
 }
 

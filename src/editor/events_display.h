@@ -102,6 +102,7 @@ class EventsDisplay : public gui::Window, public gui::TimerListener {
   struct CachedPoint {
     float time;
     float value;
+    bool operator==(const CachedPoint&) const = default;
   };
   struct Hit {
     int line;
@@ -116,7 +117,16 @@ class EventsDisplay : public gui::Window, public gui::TimerListener {
   struct LoopView {
     bool on = false;
     float start = 0.0f, end = 0.0f;
+    bool operator==(const LoopView&) const = default;
   };
+  // What a paint shows besides the caches: a refresh that finds these and
+  // the caches as they were paints nothing.
+  struct Shown {
+    float currentTime = -1.0f, viewStart = 0.0f, viewEnd = 0.0f, gridStep = 0.0f;
+    bool following = false, timeFreeze = false, tempoSync = false;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown NowShown() const;
 
   static void* RefreshContext() { return nullptr; }
   static void* AutoScrollContext() { return &autoScrollTag_; }
@@ -167,6 +177,7 @@ class EventsDisplay : public gui::Window, public gui::TimerListener {
   float pixelsPerUnit_ = kAreaWidth / kInitialViewEnd;
   std::array<std::vector<CachedPoint>, kLines> points_;
   LoopView loop_;
+  Shown shown_;
   std::shared_ptr<MultipleSelection> selection_ = std::make_shared<MultipleSelection>();
   bool selectionHanded_ = false;
   std::optional<Rectangle> rectangle_;

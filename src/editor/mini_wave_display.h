@@ -32,5 +32,11 @@ class MiniWaveDisplay : public gui::Window {
   void Paint(gui::GraphicsContext& g) override;
 
  private:
+  struct OutlinePoint {
+    float x, y;
+  };
+  void Outline();
+
   std::vector<float> cycle_;
+  std::vector<OutlinePoint> outline_;
 };

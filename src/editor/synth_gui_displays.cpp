@@ -63,7 +63,6 @@ void SynthGUI::RefreshDisplays() {
   for (std::size_t c = 0; c < waves_.size(); ++c) {
     if (waves_[c] == nullptr) continue;
     waves_[c]->SetWave(*z_, voice, static_cast<int>(c));
-    waves_[c]->Repaint();
   }
   RepaintModDisplay();
   RefreshTimeline(true);
@@ -74,11 +73,11 @@ void SynthGUI::RefreshTimeline(bool withBowl) {
 }
 
 void SynthGUI::RepaintBowl() {
-  if (bowl_ != nullptr) bowl_->Repaint();
+  if (bowl_ != nullptr) bowl_->Refresh();
 }
 
 void SynthGUI::RepaintModDisplay() {
-  if (modDisplay_ != nullptr) modDisplay_->Repaint();
+  if (modDisplay_ != nullptr) modDisplay_->Refresh();
 }
 
 void SynthGUI::SelectionChanged(bool /*any*/) {

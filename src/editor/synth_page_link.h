@@ -12,6 +12,8 @@ class SynthPageLink {
   virtual bool Following() const = 0;
   // The timeline display's refresh; with the bowl, the bowl repaints too.
   virtual void RefreshTimeline(bool withBowl) = 0;
+  // The bowl and the modulation display paint again when what they show
+  // has changed.
   virtual void RepaintBowl() = 0;
   virtual void RepaintModDisplay() = 0;
   // The multiple selection was handed to the instrument; any: it is not

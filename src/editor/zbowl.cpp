@@ -29,7 +29,13 @@ void ZBowl::Create(gui::Window* page, Parameter* x, Parameter* y) {
 
 float ZBowl::UsableRadius() const { return std::max(0.0f, centre - static_cast<float>(dot_.width() / 2)); }
 
+void ZBowl::Refresh() {
+  if (x_.Position() != shownX_ || y_.Position() != shownY_) Repaint();
+}
+
 void ZBowl::Paint(gui::GraphicsContext& g) {
+  shownX_ = x_.Position();
+  shownY_ = y_.Position();
   if (!dot_.loaded()) return;
   const int w = dot_.width(), h = dot_.height();
   const float travel = static_cast<float>(size - w);

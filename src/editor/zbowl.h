@@ -47,6 +47,9 @@ class ZBowl : public gui::Window {
   Controller& controllerY() { return y_; }
   // How far the dot's centre may go from the bowl's centre.
   float UsableRadius() const;
+  // Repaints when the dot is not where it was last painted (the page asks
+  // at every idle; a proxy's value at the edit time changes unannounced).
+  void Refresh();
 
   bool dragging = false;
   bool enabled = false;
@@ -54,4 +57,5 @@ class ZBowl : public gui::Window {
  private:
   gui::Image dot_;
   Controller x_{*this}, y_{*this};
+  float shownX_ = -1.0f, shownY_ = -1.0f;
 };

@@ -82,9 +82,17 @@ std::array<ZModDisplay::RowView, ZModDisplay::rowCount> ZModDisplay::ReadRows(in
   return rows;
 }
 
+void ZModDisplay::Refresh() {
+  if (z_ == nullptr) return;
+  int voice = 0;
+  if (ReadRows(voice) != shownRows_ || voice != shownVoice_) Repaint();
+}
+
 void ZModDisplay::Paint(gui::GraphicsContext& g) {
   int voice = 0;
   const auto rows = ReadRows(voice);
+  shownRows_ = rows;
+  shownVoice_ = voice;
   for (int r = 0; r < rowCount; ++r) {
     const RowView& row = rows[static_cast<std::size_t>(r)];
     const int y0 = r * rowHeight;

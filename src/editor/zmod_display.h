@@ -56,12 +56,16 @@ class ZModDisplay : public gui::Window {
   static gui::PopupMenu SemitoneMenu();
 
   bool dragging() const { return dragging_; }
+  // Repaints when the rows differ from those last painted (the page asks
+  // at every idle).
+  void Refresh();
 
  private:
   struct RowView {
     bool enabled = false;
     int source = -1, target = -1;
     float depth = 0.0f;
+    bool operator==(const RowView&) const = default;
   };
   // The selected voice's first rows as they are now.
   std::array<RowView, rowCount> ReadRows(int& voice) const;
@@ -72,6 +76,8 @@ class ZModDisplay : public gui::Window {
   Zelvane* z_ = nullptr;
   SynthPageLink* link_ = nullptr;
   gui::Image onImage_;
+  std::array<RowView, rowCount> shownRows_{};
+  int shownVoice_ = -1;
   bool dragging_ = false;
   int dragVoice_ = 0, dragRow_ = 0, startX_ = 0, lastX_ = 0;
   float startPosition_ = 0.0f;

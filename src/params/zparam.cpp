@@ -24,7 +24,17 @@ float ZParam::FetchValue() const {
 
 float ZParam::GetNormalized() const { return Normalize(FetchValue()); }
 
-void ZParam::NotifyListeners() { NotifyAllBut(FetchValue(), selfListener()); }
+void ZParam::NotifyListeners() {
+  const float v = FetchValue();
+  told_.store(v, std::memory_order_relaxed);
+  NotifyAllBut(v, selfListener());
+}
+
+void ZParam::NotifyIfChanged() {
+  // A type switched between stepped and continuous tells through
+  // NotifyListeners itself, whatever the value.
+  if (FetchValue() != told_.load(std::memory_order_relaxed)) NotifyListeners();
+}
 
 void ZParam::ParameterChanged(float value, Parameter* /*which*/) {
   if (editOwner_ != nullptr) editOwner_->WriteProxyValue(*this, value);

@@ -5,6 +5,9 @@
 // Thread: user-interface thread (editor) or the host's parameter thread.
 #pragma once
 
+#include <atomic>
+#include <limits>
+
 #include "params/parameter.h"
 #include "params/timeline_edit_owner.h"
 
@@ -23,6 +26,10 @@ class ZParam : public Parameter, public ParamUpdateListener {
   // Fetches as GetNormalized does and tells every listener but the proxy's
   // own listener part, so a refresh is not written back.
   void NotifyListeners() override;
+  // NotifyListeners when the value differs from the one last told: a new
+  // edit time mostly leaves most values as they were, and their controls
+  // need not paint again.
+  void NotifyIfChanged();
   // The owner's current value; stamped as the initial value while the
   // timelines hold their reset content (the breakpoint at time 0).
   float CurrentValue() const override { return FetchValue(); }
@@ -39,6 +46,7 @@ class ZParam : public Parameter, public ParamUpdateListener {
   float FetchValue() const;
 
   TimelineEditOwner* editOwner_ = nullptr;
+  std::atomic<float> told_{std::numeric_limits<float>::quiet_NaN()};
   int group_ = 1;
   int index_ = 0;
 };

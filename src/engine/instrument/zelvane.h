@@ -110,8 +110,8 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   // "Freeze Position" follows as t over the selected voice's longest line
   // (0 when that is 0), written with the editor guard raised.
   void SetCurrentTime(float t);
-  // The edit proxies tell their controls again (the values at a new edit
-  // time), with the editor guard raised. Only the proxies: the other
+  // The edit proxies whose values differ at a new edit time tell their
+  // controls, with the editor guard raised. Only the proxies: the other
   // parameters did not change, and the host must not hear them as
   // automation.
   void NotifyEditProxies();

@@ -100,7 +100,7 @@ void Zelvane::SetCurrentTime(float t) {
 
 void Zelvane::NotifyEditProxies() {
   GuardScope guard(*this);
-  for (ZParam& p : proxies_) p.NotifyListeners();
+  for (ZParam& p : proxies_) p.NotifyIfChanged();
 }
 
 float Zelvane::ReadEditedValue(int voice, int line, int index) {

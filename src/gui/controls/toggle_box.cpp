@@ -30,6 +30,7 @@ bool ToggleBox::on() {
 }
 
 void ToggleBox::SetOn(bool value) {
+  if (value == on_) return;
   on_ = value;
   Repaint();
 }
