@@ -53,7 +53,8 @@ Window* TopLevel::HitTest(Window& w, int& x, int& y) {
   // The last child is on top.
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     Window* c = *it;
-    if (c->created() && x >= c->x && y >= c->y && x < c->x + c->width && y < c->y + c->height) {
+    if (c->created() && !c->passesMouse && x >= c->x && y >= c->y && x < c->x + c->width &&
+        y < c->y + c->height) {
       x -= c->x;
       y -= c->y;
       return HitTest(*c, x, y);

@@ -96,6 +96,9 @@ class Window : public EventHandler {
   int width = 0, height = 0, x = 0, y = 0;
   float alpha = 1.0f;
   bool controlDown = false, shiftDown = false, extraButtonDown = false;
+  // The mouse goes to what lies under this window (and its children), as
+  // if it were not there: tips and other marks drawn over controls.
+  bool passesMouse = false;
 
  private:
   void InvalidateArea();

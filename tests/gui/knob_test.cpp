@@ -54,6 +54,9 @@ TEST_F(KnobTest, TheWheelShiftAndADoubleClickEditTheValueShownBesideTheKnob) {
   gui::ZPot knob;
   knob.Create(&root, 103, 104, &cutoff);
   const gui::ValueTip& tip = knob.tip();
+  Parameter level("Level", 0.0f, 1.0f);
+  gui::ZPot neighbour;
+  neighbour.Create(&root, 103 + gui::ZPot::kWidth + gui::ValueTip::kGap, 104, &level);
 
   // A notch away from the user is a hundredth more, shown for a moment
   // beside the knob, over the root.
@@ -63,6 +66,10 @@ TEST_F(KnobTest, TheWheelShiftAndADoubleClickEditTheValueShownBesideTheKnob) {
   EXPECT_EQ(tip.parent, &root);
   EXPECT_EQ(tip.text(), "3292 Hz");
   EXPECT_EQ(tip.x, knob.x + knob.width + gui::ValueTip::kGap);
+  // The tip lies over the knob beside it, which still takes the mouse.
+  ASSERT_EQ(neighbour.x, tip.x);
+  DragOn(neighbour, 8, 16, 8, 16 - 25);
+  EXPECT_NEAR(level.GetValue(), 0.2f, 1e-5f);
   headless.Advance(gui::ValueTip::kLingerMs + 100);
   EXPECT_FALSE(tip.shown());
 

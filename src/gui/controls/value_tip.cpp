@@ -44,6 +44,8 @@ std::string ValueText(const Parameter& p) {
   return shown;
 }
 
+ValueTip::ValueTip() { passesMouse = true; }
+
 ValueTip::~ValueTip() = default;
 
 void ValueTip::Show(const Window& beside, const std::string& text) {
@@ -79,78 +81,7 @@ void ValueTip::Hide() {
   RemoveFromParent();
 }
 
-void ValueTip::OnTimer(void* /*context*/) {
-  Hide();
-}
-
-namespace {
-
-// The deepest created window containing the point (x, y) of w, the last
-// child being on top, with the point moved into its coordinates.
-Window* WindowAt(Window& w, int& x, int& y) {
-  const std::vector<Window*>& children = w.children();
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    Window* c = *it;
-    if (c->created() && x >= c->x && y >= c->y && x < c->x + c->width && y < c->y + c->height) {
-      x -= c->x;
-      y -= c->y;
-      return WindowAt(*c, x, y);
-    }
-  }
-  return &w;
-}
-
-}  // namespace
-
-template <typename Handler>
-void ValueTip::HandOn(int px, int py, Handler handler) {
-  Window* root = parent;
-  if (root == nullptr) return;
-  int x0 = x + px, y0 = y + py;
-  Hide();
-  Window* target = WindowAt(*root, x0, y0);
-  target->mouseX = x0;
-  target->mouseY = y0;
-  target->controlDown = controlDown;
-  target->shiftDown = shiftDown;
-  target->extraButtonDown = extraButtonDown;
-  handler(*target, x0, y0);
-}
-
-void ValueTip::OnLeftDown(int px, int py) {
-  HandOn(px, py, [](Window& w, int x0, int y0) { w.OnLeftDown(x0, y0); });
-}
-
-void ValueTip::OnLeftUp(int px, int py) {
-  HandOn(px, py, [](Window& w, int x0, int y0) { w.OnLeftUp(x0, y0); });
-}
-
-void ValueTip::OnRightDown(int px, int py) {
-  HandOn(px, py, [](Window& w, int x0, int y0) { w.OnRightDown(x0, y0); });
-}
-
-void ValueTip::OnRightUp(int px, int py) {
-  HandOn(px, py, [](Window& w, int x0, int y0) { w.OnRightUp(x0, y0); });
-}
-
-void ValueTip::OnMouseMove(int px, int py) {
-  HandOn(px, py, [](Window& w, int x0, int y0) { w.OnMouseMove(x0, y0); });
-}
-
-void ValueTip::OnLeftDoubleClick(int px, int py) {
-  HandOn(px, py, [](Window& w, int x0, int y0) { w.OnLeftDoubleClick(x0, y0); });
-}
-
-void ValueTip::OnRightDoubleClick(int px, int py) {
-  HandOn(px, py, [](Window& w, int x0, int y0) { w.OnRightDoubleClick(x0, y0); });
-}
-
-void ValueTip::OnMouseWheel(int delta, int px, int py) {
-  // The wheel's point is the top-level's: it goes on unchanged.
-  const Point o = OriginInTopLevel();
-  HandOn(px - o.x, py - o.y,
-         [delta, px, py](Window& w, int, int) { w.OnMouseWheel(delta, px, py); });
-}
+void ValueTip::OnTimer(void* /*context*/) { Hide(); }
 
 void ValueTip::Paint(GraphicsContext& g) {
   g.SetColour(24, 24, 28, 1, 230);
