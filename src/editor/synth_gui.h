@@ -120,6 +120,9 @@ class SynthGUI : public ZSubEditor,
 
   Zelvane* z_ = nullptr;
   std::vector<gui::Image> images_;
+  // The page's own follow switch: while on, the timeline cursor follows the
+  // playing note. Before the controls, which go first and may be bound to it.
+  Parameter follow_;
   // Deques keep the controls where they were made: windows never move.
   std::deque<gui::ZPot> knobs_;
   std::deque<gui::Slider> sliders_;
@@ -137,9 +140,6 @@ class SynthGUI : public ZSubEditor,
   std::unique_ptr<FilterSelector> filterSelector_;
   std::array<std::unique_ptr<WaveSelector>, 2> lfoShapes_;
 
-  // The page's own follow switch: while on, the timeline cursor follows the
-  // playing note.
-  Parameter follow_;
   bool following_ = false;
   float rememberedTime_ = 0.0f;
   bool built_ = false;
