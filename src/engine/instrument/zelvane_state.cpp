@@ -62,17 +62,29 @@ bool Zelvane::SavePatch(const std::string& category, const std::string& name) {
   const bool hasSuffix = name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
   const std::string saved = hasSuffix ? name : name + suffix;
   ParameterFileWriter writer;
-  if (!patchLibrary_.OpenForWrite(category, saved, writer)) return false;
+  if (!patchLibrary_.OpenForWrite(category, saved, writer)) {
+    if (!patchLibrary_.declined()) {
+      std::fprintf(stderr, "Zelvane: the patch was not saved: %s\n", patchLibrary_.lastError().c_str());
+    }
+    return false;
+  }
+  // The file stores the name it is saved under; a save that fails keeps
+  // the names the sound had.
+  const std::string previousName = patchName_, previousCategory = category_;
   SetPatchName(saved);
   SetCategory(category);
-  bool ok = true;
+  bool ok = false;
   try {
     patch::WritePatch(*this, writer);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Zelvane: writing the patch failed: %s\n", e.what());
-    ok = false;
+    ok = writer.Close();
+  } catch (const std::exception&) {
+    writer.Abandon();
   }
-  ok = writer.Close() && ok;
+  if (!ok) {
+    std::fprintf(stderr, "Zelvane: the patch was not saved: %s\n", writer.error().c_str());
+    SetPatchName(previousName);
+    SetCategory(previousCategory);
+  }
   patchLibrary_.Rescan();
   return ok;
 }
