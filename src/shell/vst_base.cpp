@@ -133,8 +133,8 @@ vst2::VstIntPtr VstBase::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index,
         std::fprintf(stderr, "Zelvane: ignoring an empty state chunk from the host\n");
         return 0;
       }
-      state_->SetState(ptr, static_cast<std::size_t>(value));
-      return 1;
+      // 0 tells the host the chunk was refused; the state is then unchanged.
+      return state_->SetState(ptr, static_cast<std::size_t>(value)) ? 1 : 0;
     case vst2::effProcessEvents:
       processEvents(static_cast<const vst2::VstEvents*>(ptr));
       return 1;

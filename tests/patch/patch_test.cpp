@@ -156,10 +156,10 @@ TEST_F(PatchTest, NewerBodiesAreRefusedQuietlyAndPlayingGoesOn) {
   w.WriteFloat(0.013f);
   w.WriteString("ZELVANE_STATE");
   z->masterVolume().SetValue(0.4f);
-  z->SetState(chunk.data(), chunk.size());
+  EXPECT_FALSE(z->SetState(chunk.data(), chunk.size()));
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(z->enabled().GetBool());
-  EXPECT_TRUE(z->znote(0).IsFree());  // the sounding notes were stopped
+  EXPECT_FALSE(z->znote(0).IsFree());  // a refused body stops nothing
   EXPECT_FLOAT_EQ(z->masterVolume().GetValue(), 0.4f);
 }
 
