@@ -98,6 +98,11 @@ const std::string& BridgeParameter::GetDisplayUnit() const {
   return t != nullptr ? t->GetDisplayUnit() : kNoName;
 }
 
+ValueDisplay BridgeParameter::Display(float value) const {
+  Parameter* t = target();
+  return t != nullptr ? t->Display(value) : ValueDisplay{};
+}
+
 Parameter* BridgeParameter::BeginGesture() {
   Parameter* t = target();
   return t != nullptr ? t->BeginGesture() : nullptr;

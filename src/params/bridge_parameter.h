@@ -3,7 +3,8 @@
 // Reads and writes go to the target; the bridge's own listeners hear every
 // change of the target. GetValue, GetRange and IsAscending (and so
 // GetIntValue and the two-argument SetValue) keep to the bridge's own fields.
-// The initial value, display unit and edit gestures are the target's too.
+// The initial value, display unit and text and edit gestures are the
+// target's too.
 // Without a target every delegated read answers 0 (or the empty name) and
 // every delegated write does nothing.
 // Thread: SetTarget under the instrument's mutex on the user-interface
@@ -44,6 +45,8 @@ class BridgeParameter : public Parameter, public ParameterController {
   // The target's own initial value stands: nothing to take.
   void StampInitialValue() override {}
   const std::string& GetDisplayUnit() const override;
+  using Parameter::Display;
+  ValueDisplay Display(float value) const override;
   Parameter* BeginGesture() override;
 
   using Parameter::SetValue;

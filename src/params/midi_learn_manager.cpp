@@ -1,6 +1,7 @@
 #include "params/midi_learn_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <utility>
@@ -73,21 +74,25 @@ bool MidiLearnManager::SaveMappings() {
   // The data folder may not exist yet on a first run.
   const std::string folder = std::filesystem::path(filePath_).parent_path().string();
   if (!folder.empty()) CreateFolderWithParents(folder);
+  // Written whole or not at all: a failed write keeps the mappings stored before.
   FileWriter writer;
-  if (!writer.Open(filePath_)) return false;
-  try {
-    writer.WriteFloat(kFileVersion);
-    writer.WriteInt(static_cast<std::int32_t>(mappings.size()));
-    for (const Mapping& m : mappings) {
-      writer.WriteString(m.parameter->GetName());
-      writer.WriteString(m.parameter->groupPrefix());
-      writer.WriteInt(m.controller);
+  bool ok = false;
+  if (writer.Open(filePath_)) {
+    try {
+      writer.WriteFloat(kFileVersion);
+      writer.WriteInt(static_cast<std::int32_t>(mappings.size()));
+      for (const Mapping& m : mappings) {
+        writer.WriteString(m.parameter->GetName());
+        writer.WriteString(m.parameter->groupPrefix());
+        writer.WriteInt(m.controller);
+      }
+      ok = writer.Close();
+    } catch (const StreamError&) {
+      writer.Abandon();
     }
-  } catch (const StreamError&) {
-    writer.Close();
-    return false;
   }
-  return writer.Close();
+  if (!ok) std::fprintf(stderr, "Zelvane: the MIDI learn mappings were not saved: %s\n", writer.error().c_str());
+  return ok;
 }
 
 bool MidiLearnManager::WriteIfPending() {

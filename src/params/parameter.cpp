@@ -43,6 +43,15 @@ std::string Parameter::HostName() const {
   return groupPrefix_ + " : " + GetName();
 }
 
+ValueDisplay Parameter::Display(float value) const {
+  if (formatter_) return formatter_(value);
+  if (GetType() == kInteger && GetMinimum() == 0.0f && GetMaximum() == 1.0f) {
+    return value_format::Switch()(value);
+  }
+  if (GetType() == kInteger) return {value_format::Whole(value), GetDisplayUnit()};
+  return {value_format::Decimal(value, GetMaximum() - GetMinimum()), GetDisplayUnit()};
+}
+
 float Parameter::RoundHalfUp(float v) {
   // Fraction dropped toward zero, then up by one when at least half remains:
   // positive halves round up, negative values are truncated.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "params/next_buffer_listener.h"
+#include "params/value_display.h"
 
 class Parameter;
 class ParameterHost;
@@ -109,6 +110,15 @@ class Parameter : public ModulationTarget, public NextBufferListener {
   // has none. Not part of patches.
   virtual const std::string& GetDisplayUnit() const { return unit_; }
   void SetDisplayUnit(std::string unit) { unit_ = std::move(unit); }
+  // A value as the user reads it, in the editor and in the host alike: the
+  // formatter's text and unit when one is set; otherwise "On" or "Off" for
+  // a switch (an integer from 0 to 1), a whole number for other integer
+  // parameters and decimals by the span of the range, with the display unit.
+  virtual ValueDisplay Display(float value) const;
+  // The value held now (CurrentValue).
+  ValueDisplay Display() const { return Display(CurrentValue()); }
+  // Set once, before the parameter is used.
+  void SetFormatter(ValueFormatter formatter) { formatter_ = std::move(formatter); }
 
   // A user's edit of this parameter starts: tells the gesture sink, if any.
   // Answers the parameter whose EndGesture ends it (a bridge answers its
@@ -168,6 +178,7 @@ class Parameter : public ModulationTarget, public NextBufferListener {
   float start_ = 0.0f;
   float initial_ = 0.0f;
   std::string unit_;
+  ValueFormatter formatter_;
   ParameterGestureSink* gestureSink_ = nullptr;
   std::atomic<int> type_{kContinuous};
   int storageKind_ = 1;

@@ -2,8 +2,8 @@
 // both for patch files (after the library header) and for the host's state
 // chunk. Every level from 1 to the current 12 reads.
 // Thread: the caller's (user-interface thread, or the host's for the state
-// chunk); reading holds the edit lock and the block mutex throughout,
-// writing the edit lock only.
+// chunk); reading holds the edit lock and the block mutex only while a body
+// read whole is applied, writing the edit lock only.
 #pragma once
 
 class Zelvane;
@@ -20,10 +20,14 @@ inline constexpr int kStringCapacity = 512;
 
 // Always succeeds.
 bool WritePatch(Zelvane& z, Writer& writer);
-// True when a patch was taken over; false for a newer body, a body without
-// the tag, or damaged data (then with a message, the values read so far
-// staying in effect).
+// Reads the whole body before any of it is applied: true when the patch
+// was taken over. A newer body, a body without the tag or damaged data is
+// refused with one message and changes nothing, not even the sounding
+// notes. A category cut short at the very end of a body, whose sound is
+// whole, is taken as "<untitled>"; bytes after the body are ignored.
 bool ReadPatch(Zelvane& z, Reader& reader);
+// A float within +-1e9; StreamError for anything else, NaN included.
+float ReadInRange(Reader& reader);
 
 // One timeline line: marker, breakpoint count, values per breakpoint, then
 // each breakpoint's time and values. Reading replaces the line's breakpoints

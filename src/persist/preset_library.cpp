@@ -211,12 +211,12 @@ bool PresetLibrary::OpenForWrite(const std::string& category, const std::string&
   // or a folder deleted from outside since the last scan.
   if (!writer.Open(path) &&
       !(CreateFolderWithParents(CategoryPath(category)) && writer.Open(path))) {
-    return Fail(Quoted(path) + " could not be created: " + ErrnoText() + ".");
+    return Fail(writer.error() + ".");
   }
   try {
     writer.WriteHeader();
   } catch (const StreamError& e) {
-    writer.Close();
+    writer.Abandon();
     return Fail(Quoted(path) + ": " + e.what() + ".");
   }
   lastError_.clear();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,10 +32,22 @@ bool ReplacingFile::Open(const std::string& target) {
   Abandon();
   target_ = target;
   error_.clear();
+  destination_ = target;
   struct stat st {};
   const bool exists = stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return Fail(target_ + " is a folder", 0);
-  const std::string folder = FolderOf(target), name = NameOf(target);
+  // A device or a pipe is written in place by nobody here: renaming a file
+  // over it would replace the device itself.
+  if (exists && !S_ISREG(st.st_mode)) return Fail(target_ + " is not a regular file", 0);
+  struct stat link {};
+  if (exists && lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    // A link stays a link: the file it leads to is the one replaced.
+    char* resolved = realpath(target.c_str(), nullptr);
+    if (resolved == nullptr) return Fail("cannot write " + target_, errno);
+    destination_ = resolved;
+    std::free(resolved);
+  }
+  const std::string folder = FolderOf(destination_), name = NameOf(destination_);
   for (int attempt = 0; attempt < 100; ++attempt) {
     // Hidden, and named after the target and this process, so a file left
     // by a crash is recognisable.
@@ -66,7 +79,7 @@ bool ReplacingFile::Commit() {
   stream_ = nullptr;
   fd_ = -1;
   if (closed != 0) return Fail("cannot write " + target_, closeError);
-  if (rename(temporary_.c_str(), target_.c_str()) != 0) return Fail("cannot replace " + target_, errno);
+  if (rename(temporary_.c_str(), destination_.c_str()) != 0) return Fail("cannot replace " + target_, errno);
   temporary_.clear();
   return true;
 }

@@ -17,8 +17,10 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   // Creates the temporary file beside target, with the target's permissions
-  // when it exists (else those of a new file). False, with error() saying
-  // why, when it cannot be made.
+  // when it exists (else those of a new file). A target that is a symbolic
+  // link keeps its link: the file it leads to is replaced. False, with
+  // error() saying why, when it cannot be made or the target is a folder or
+  // anything else than a regular file.
   bool Open(const std::string& target);
   bool isOpen() const { return fd_ >= 0; }
   // The temporary file's descriptor, and a stdio stream over it (made once;
@@ -40,7 +42,7 @@ class ReplacingFile {
   bool Fail(const std::string& what, int error);
   void CloseQuietly();
 
-  std::string target_, temporary_, error_;
+  std::string target_, destination_, temporary_, error_;
   int fd_ = -1;
   std::FILE* stream_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -26,8 +27,9 @@ std::uint32_t Reader::ReadWord() {
 
 std::string Reader::ReadLengthPrefixed() {
   const std::int32_t n = ReadLength();
-  if (n < 0 || static_cast<std::size_t>(n) > Remaining()) {
-    throw StreamError("a length prefix points past the end of the data");
+  if (n < 0) throw StreamError("a negative length prefix");
+  if (static_cast<std::size_t>(n) > Remaining()) {
+    throw StreamEnd("a length prefix points past the end of the data");
   }
   std::string bytes(static_cast<std::size_t>(n), '\0');
   if (n > 0) ReadBytes(bytes.data(), bytes.size());
@@ -48,20 +50,36 @@ bool Reader::ReadBool() {
 }
 
 bool FileWriter::Open(const std::string& path) {
-  file_.reset(std::fopen(path.c_str(), "wb"));
-  return file_ != nullptr;
+  error_.clear();
+  if (file_.Open(path) && file_.stream() != nullptr) return true;
+  error_ = file_.error().empty() ? "cannot write " + path : file_.error();
+  file_.Abandon();
+  return false;
 }
 
 bool FileWriter::Close() {
-  if (file_ == nullptr) return false;
-  const bool ok = std::fflush(file_.get()) == 0 && std::ferror(file_.get()) == 0;
-  return (std::fclose(file_.release()) == 0) && ok;
+  if (!file_.isOpen()) {
+    if (error_.empty()) error_ = "the file is not open for writing";
+    return false;
+  }
+  // A write that failed earlier may have left a gap the flush would not see.
+  if (std::ferror(file_.stream()) != 0) {
+    if (error_.empty()) error_ = "cannot write " + file_.target();
+    file_.Abandon();
+    return false;
+  }
+  if (file_.Commit()) return true;
+  error_ = file_.error();
+  return false;
 }
 
+void FileWriter::Abandon() { file_.Abandon(); }
+
 void FileWriter::WriteBytes(const void* data, std::size_t count) {
-  if (file_ == nullptr) throw StreamError("the file is not open for writing");
-  if (count > 0 && std::fwrite(data, 1, count, file_.get()) != count) {
-    throw StreamError("the file could not be written (disk full?)");
+  if (!file_.isOpen()) throw StreamError("the file is not open for writing");
+  if (count > 0 && std::fwrite(data, 1, count, file_.stream()) != count) {
+    error_ = "cannot write " + file_.target() + ": " + std::strerror(errno);
+    throw StreamError(error_);
   }
 }
 
@@ -94,7 +112,7 @@ void FileReader::Close() {
 void FileReader::ReadBytes(void* data, std::size_t count) {
   if (file_ == nullptr) throw StreamError("the file is not open for reading");
   if (count > Remaining() || std::fread(data, 1, count, file_.get()) != count) {
-    throw StreamError("unexpected end of file");
+    throw StreamEnd("unexpected end of file");
   }
   position_ += count;
 }
@@ -171,15 +189,16 @@ void StringWriter::PutString(std::string_view text) {
 }
 
 void StringReader::ReadBytes(void* data, std::size_t count) {
-  if (count > Remaining()) throw StreamError("unexpected end of data");
+  if (count > Remaining()) throw StreamEnd("unexpected end of data");
   if (count > 0) std::memcpy(data, data_ + position_, count);
   position_ += count;
 }
 
 std::string StringReader::GetString(std::size_t capacity) {
   const std::int32_t length = ReadLength();
-  if (length < 1 || static_cast<std::size_t>(length) > Remaining()) {
-    throw StreamError("a text length points past the end of the data");
+  if (length < 1) throw StreamError("a text of no length");
+  if (static_cast<std::size_t>(length) > Remaining()) {
+    throw StreamEnd("a text length points past the end of the data");
   }
   if (static_cast<std::size_t>(length) > capacity) throw StreamError("a text is too long");
   const char* begin = reinterpret_cast<const char*>(data_ + position_);

@@ -3,7 +3,8 @@
 // in-memory string. Text framing is the one difference: a carriage return
 // after the characters in files, a length prefix and a zero in strings.
 // Every read is bounded: a read past the end, an over-long text or a length
-// prefix larger than the data throws StreamError for the caller to report.
+// prefix larger than the data throws StreamError for the caller to report
+// (StreamEnd when the data ran out).
 // Thread: a stream belongs to the thread that made it.
 #pragma once
 
@@ -15,9 +16,17 @@
 #include <string>
 #include <string_view>
 
+#include "persist/replacing_file.h"
+
 class StreamError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The data ended before a value or text was whole.
+class StreamEnd : public StreamError {
+ public:
+  using StreamError::StreamError;
 };
 
 class Writer {
@@ -74,20 +83,32 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Writes a file whole or not at all: the bytes go to a temporary file beside
+// the target (ReplacingFile), which replaces the target only when Close
+// succeeds. A writer abandoned or destroyed without a Close, or whose Close
+// fails, leaves the earlier file as it was and no temporary file behind.
 class FileWriter : public Writer {
  public:
-  // Creates or truncates the file; true when open.
+  // True when the temporary file is open; else error() says why.
   virtual bool Open(const std::string& path);
-  // Flushes and closes; false when anything could not be written.
+  // Flushes, syncs and puts the file in place; false, with error() naming
+  // the file and why, when anything could not be written.
   bool Close();
-  bool isOpen() const { return file_ != nullptr; }
+  // Drops what was written; the target stays as it was.
+  void Abandon();
+  bool isOpen() const { return file_.isOpen(); }
+  const std::string& path() const { return file_.target(); }
+  // Why the last Open, write or Close failed; empty after success.
+  const std::string& error() const { return error_; }
+  // Throws StreamError (naming the file) when the bytes cannot be written.
   void WriteBytes(const void* data, std::size_t count) override;
 
  protected:
   void PutString(std::string_view text) override;
 
  private:
-  FilePtr file_;
+  ReplacingFile file_;
+  std::string error_;
 };
 
 class FileReader : public Reader {

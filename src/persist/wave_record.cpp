@@ -1,8 +1,6 @@
 #include "persist/wave_record.h"
 
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 #include "engine/oscillators/wave_set.h"
 #include "persist/streams.h"
@@ -28,32 +26,41 @@ void WriteWaveRecord(const WaveSet& set, int lane, Writer& w) {
   for (int k = 0; k < length; ++k) w.WriteFloat(have ? t->level(0)[4 * k + lane] : 0.0f);
 }
 
-void ReadWaveRecord(WaveSet& set, int lane, Reader& r) {
+WaveRecord ParseWaveRecord(Reader& r) {
   r.ReadFloat();  // marker
   const std::uint32_t length = r.ReadCount();
-  const std::int32_t levels = r.ReadInt();
-  const std::int32_t kind = r.ReadInt();
+  WaveRecord record;
+  record.levels = r.ReadInt();
+  record.kind = r.ReadInt();
   if (length > static_cast<std::uint32_t>(WaveSet::kMaxLength) ||
-      !WaveSet::ValidSize(static_cast<int>(length), levels)) {
+      !WaveSet::ValidSize(static_cast<int>(length), record.levels)) {
     throw StreamError("a wave record with an impossible size");
   }
-  std::vector<float> samples;
-  if (kind == WaveSet::kUser) {
+  record.length = static_cast<int>(length);
+  if (record.kind == WaveSet::kUser) {
     if (static_cast<std::uint64_t>(length) * sizeof(float) > r.Remaining()) {
       throw StreamError("a wave record shorter than its length");
     }
-    samples.resize(length);
-    for (float& s : samples) {
+    record.samples.resize(length);
+    for (float& s : record.samples) {
       s = r.ReadFloat();
       if (!(std::fabs(s) <= kMaxSampleMagnitude)) throw StreamError("a wave sample out of range");
     }
   }
-  // Everything is read: from here on nothing can fail half-way.
-  if (kind == WaveSet::kUser) {
-    set.Resize(static_cast<int>(length), levels);
-    set.BuildFromSamples(lane, samples);
-  } else if (kind >= WaveSet::kSine && kind <= WaveSet::kSilence) {
-    set.Resize(static_cast<int>(length), levels);
-    if (set.kind(lane) != kind) set.BuildBuiltIn(lane, static_cast<WaveSet::Kind>(kind));
+  return record;
+}
+
+void ApplyWaveRecord(WaveSet& set, int lane, const WaveRecord& record) {
+  if (record.kind == WaveSet::kUser) {
+    set.Resize(record.length, record.levels);
+    set.BuildFromSamples(lane, record.samples);
+  } else if (record.kind >= WaveSet::kSine && record.kind <= WaveSet::kSilence) {
+    set.Resize(record.length, record.levels);
+    if (set.kind(lane) != record.kind) set.BuildBuiltIn(lane, static_cast<WaveSet::Kind>(record.kind));
   }
+}
+
+void ReadWaveRecord(WaveSet& set, int lane, Reader& r) {
+  // Everything is read before anything is built: nothing fails half-way.
+  ApplyWaveRecord(set, lane, ParseWaveRecord(r));
 }

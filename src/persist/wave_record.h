@@ -5,14 +5,28 @@
 // loader).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 class Reader;
 class Writer;
 class WaveSet;
 
+// A record as read, checked but not yet built.
+struct WaveRecord {
+  int length = 0;  // N
+  int levels = 0;  // M
+  int kind = 0;
+  std::vector<float> samples;  // a user wave's N samples
+};
+
 void WriteWaveRecord(const WaveSet& set, int lane, Writer& writer);
+// A record with an impossible size, a sample that is not a number within
+// +-1024, or shorter than it announces throws StreamError.
+WaveRecord ParseWaveRecord(Reader& reader);
 // Resizes the set to the record's N and M and rebuilds the lane: a user wave
 // from its samples, a built-in shape only when the lane held another kind.
-// Unknown kinds leave the lane as it is. A record with an impossible size, a
-// sample that is not a number within +-1024, or shorter than it announces
-// throws StreamError and changes nothing.
+// Unknown kinds leave the lane as it is.
+void ApplyWaveRecord(WaveSet& set, int lane, const WaveRecord& record);
+// Both; a record refused by ParseWaveRecord changes nothing.
 void ReadWaveRecord(WaveSet& set, int lane, Reader& reader);

@@ -9,15 +9,20 @@
 bool SaveWaveform(PresetLibrary& library, const WaveSet& set, int lane,
                   const std::string& category, const std::string& name) {
   ParameterFileWriter writer;
-  if (!library.OpenForWrite(category, name, writer)) return false;
-  bool ok = true;
+  if (!library.OpenForWrite(category, name, writer)) {
+    if (!library.declined()) {
+      std::fprintf(stderr, "Zelvane: the waveform was not saved: %s\n", library.lastError().c_str());
+    }
+    return false;
+  }
+  bool ok = false;
   try {
     WriteWaveRecord(set, lane, writer);
-  } catch (const StreamError& e) {
-    std::fprintf(stderr, "Zelvane: writing the waveform failed: %s\n", e.what());
-    ok = false;
+    ok = writer.Close();
+  } catch (const StreamError&) {
+    writer.Abandon();
   }
-  ok = writer.Close() && ok;
+  if (!ok) std::fprintf(stderr, "Zelvane: the waveform was not saved: %s\n", writer.error().c_str());
   library.Rescan();
   return ok;
 }

@@ -61,10 +61,10 @@ float GetParameterThunk(vst2::AEffect* e, vst2::VstInt32 index) {
 
 }  // namespace
 
-void CopyToHost(void* buffer, const char* text) {
-  if (buffer == nullptr) return;
+void CopyToHost(void* buffer, const char* text, std::size_t capacity) {
+  if (buffer == nullptr || capacity == 0) return;
   char* out = static_cast<char*>(buffer);
-  const std::size_t n = strnlen(text, vst2::kVstMaxStringLength - 1);
+  const std::size_t n = strnlen(text, capacity - 1);
   std::memcpy(out, text, n);
   out[n] = '\0';
 }

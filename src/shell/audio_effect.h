@@ -87,6 +87,6 @@ class AudioEffectX {
   vst2::AEffect cEffect_{};
 };
 
-// Copies text into a host buffer of the interface's fixed size, always
+// Copies text into a host buffer of capacity bytes, cut to fit and always
 // terminated; a null buffer is ignored.
-void CopyToHost(void* buffer, const char* text);
+void CopyToHost(void* buffer, const char* text, std::size_t capacity = vst2::kVstMaxStringLength);

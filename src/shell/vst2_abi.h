@@ -165,6 +165,9 @@ enum VstPlugCategory : VstInt32 {
 
 // Every text handed across the interface fits in this many bytes with its zero.
 constexpr int kVstMaxStringLength = 64;
+// Parameter display and label texts: hosts pass buffers of this size, the
+// terminating zero included.
+constexpr int kVstMaxParamStrLen = 8;
 
 enum VstEventTypes : VstInt32 {
   kVstMidiType = 1,

@@ -70,10 +70,17 @@ vst2::VstIntPtr VstBase::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index,
     case vst2::effGetProgram:
       return 0;
     case vst2::effGetProgramName:
-    case vst2::effGetParamLabel:
-    case vst2::effGetParamDisplay:
       CopyToHost(ptr, "");
       return 0;
+    case vst2::effGetParamLabel:
+    case vst2::effGetParamDisplay: {
+      // The texts of the editor's value tip; hosts copy no more than 8 bytes.
+      const Parameter* p = Automatable(index);
+      const ValueDisplay shown = p != nullptr ? p->Display() : ValueDisplay{};
+      CopyToHost(ptr, (opcode == vst2::effGetParamLabel ? shown.unit : shown.text).c_str(),
+                 vst2::kVstMaxParamStrLen);
+      return 0;
+    }
     case vst2::effGetParamName: {
       Parameter* p = Automatable(index);
       CopyToHost(ptr, p != nullptr ? p->HostName().c_str() : "");
@@ -133,8 +140,8 @@ vst2::VstIntPtr VstBase::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index,
         std::fprintf(stderr, "Zelvane: ignoring an empty state chunk from the host\n");
         return 0;
       }
-      state_->SetState(ptr, static_cast<std::size_t>(value));
-      return 1;
+      // 0 tells the host the chunk was refused; the state is then unchanged.
+      return state_->SetState(ptr, static_cast<std::size_t>(value)) ? 1 : 0;
     case vst2::effProcessEvents:
       processEvents(static_cast<const vst2::VstEvents*>(ptr));
       return 1;

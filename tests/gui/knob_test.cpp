@@ -55,6 +55,7 @@ TEST_F(KnobTest, TheWheelShiftAndADoubleClickEditTheValueShownBesideTheKnob) {
   knob.Create(&root, 103, 104, &cutoff);
   const gui::ValueTip& tip = knob.tip();
   Parameter level("Level", 0.0f, 1.0f);
+  level.SetFormatter(value_format::Decibels());  // the tip shows the parameter's own text
   gui::ZPot neighbour;
   neighbour.Create(&root, 103 + gui::ZPot::kWidth + gui::ValueTip::kGap, 104, &level);
 
@@ -70,6 +71,7 @@ TEST_F(KnobTest, TheWheelShiftAndADoubleClickEditTheValueShownBesideTheKnob) {
   ASSERT_EQ(neighbour.x, tip.x);
   DragOn(neighbour, 8, 16, 8, 16 - 25);
   EXPECT_NEAR(level.GetValue(), 0.2f, 1e-5f);
+  EXPECT_EQ(neighbour.tip().text(), "-14.0 dB");
   headless.Advance(gui::ValueTip::kLingerMs + 100);
   EXPECT_FALSE(tip.shown());
 

@@ -137,6 +137,7 @@ TEST(ParameterController, AGestureEndsWhereItBeganThroughABridgeRetargetedMeanwh
   server.AddAutomatable(&drive);
   server.AddAutomatable(&cutoff);
   cutoff.SetDisplayUnit("Hz");
+  drive.SetFormatter(value_format::Percent());
   BridgeParameter bridge;
   bridge.SetTarget(&cutoff);
   EXPECT_EQ(bridge.GetDisplayUnit(), "Hz");
@@ -148,6 +149,7 @@ TEST(ParameterController, AGestureEndsWhereItBeganThroughABridgeRetargetedMeanwh
   knob.SetNormalized(0.5f);
   bridge.SetTarget(&drive);
   knob.SetNormalized(0.25f);
+  EXPECT_EQ(bridge.Display().Joined(), "25.0 %");  // the target's own text
   knob.EndGesture();
   knob.EndGesture();
   EXPECT_EQ(server.heard,

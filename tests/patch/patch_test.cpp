@@ -1,7 +1,17 @@
 // The patch body through the host's state chunk and through patch files:
 // round trips, old levels, refusals and damaged data.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "instrument/instrument_fixture.h"
@@ -100,6 +110,45 @@ TEST_F(PatchTest, PatchFilesTakeTheirNameAndFolder) {
   EXPECT_EQ(z3.patchName(), "Bright(User)");
 }
 
+// A save that fails half-way (here the file size limit, in a child process
+// so the limit stays there) keeps the file saved before, leaves nothing
+// beside it, keeps the sound's names and says which file and why.
+TEST_F(PatchTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheNames) {
+  TempDir home;
+  ScopedEnv xdg("XDG_DATA_HOME", home.path().string());
+  Zelvane z1(Host, InstanceOptions{""});
+  ASSERT_TRUE(z1.SavePatch("Leads", "Small"));
+  const std::string file = z1.patchLibrary().ItemPath("Leads", "Small(User)");
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = read(file);
+  ASSERT_FALSE(before.empty());
+  Customise(z1);  // a user wave: far larger than the limit below
+  const std::string log = home.File("stderr.txt");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{2048, 2048};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool saved = z1.SavePatch("Leads", "Small(User)");
+    _exit(!saved && z1.patchName() == "Glass" && z1.category() == "Pads" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "refused, with the names kept";
+  EXPECT_EQ(read(file), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()), {}), 1);
+  const std::string said = read(log);
+  EXPECT_NE(said.find(file), std::string::npos) << said;
+  EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << said;
+}
+
 TEST_F(PatchTest, NewerBodiesAreRefusedQuietlyAndPlayingGoesOn) {
   z->NoteOn(0, 60, 100, 0);
   std::string chunk;
@@ -107,10 +156,10 @@ TEST_F(PatchTest, NewerBodiesAreRefusedQuietlyAndPlayingGoesOn) {
   w.WriteFloat(0.013f);
   w.WriteString("ZELVANE_STATE");
   z->masterVolume().SetValue(0.4f);
-  z->SetState(chunk.data(), chunk.size());
+  EXPECT_FALSE(z->SetState(chunk.data(), chunk.size()));
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(z->enabled().GetBool());
-  EXPECT_TRUE(z->znote(0).IsFree());  // the sounding notes were stopped
+  EXPECT_FALSE(z->znote(0).IsFree());  // a refused body stops nothing
   EXPECT_FLOAT_EQ(z->masterVolume().GetValue(), 0.4f);
 }
 

@@ -51,6 +51,17 @@ TEST(ReplacingFile, TheTargetChangesOnlyOnCommitAndNothingIsLeftBehind) {
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file's permissions are kept";
 
+  // A link keeps leading to the file, which is what gets replaced.
+  const std::filesystem::path link = dir.path() / "link.wav";
+  std::filesystem::create_symlink(target, link);
+  ReplacingFile through;
+  ASSERT_TRUE(through.Open(link.string())) << through.error();
+  std::fputs("linked", through.stream());
+  ASSERT_TRUE(through.Commit()) << through.error();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Read(target), "linked");
+  std::filesystem::remove(link);
+
   // A folder, or a folder that cannot be written, is said so with the path.
   ReplacingFile folder;
   EXPECT_FALSE(folder.Open(dir.path().string()));

@@ -262,23 +262,32 @@ TEST(StreamBounds, DamagedFilesThrowInsteadOfOverrunning) {
   EXPECT_FALSE(closed.Close());
 }
 
-TEST(FileWriterFailure, FullDiskIsNeverReportedAsSuccess) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  auto failed = [](std::size_t bytes) {
-    FileWriter writer;
-    if (!writer.Open("/dev/full")) return true;
-    try {
-      const std::string block(bytes, 'x');
-      writer.WriteBytes(block.data(), block.size());
-      writer.WriteString("tail");
-    } catch (const StreamError&) {
-      writer.Close();
-      return true;
-    }
-    return !writer.Close();
-  };
-  EXPECT_TRUE(failed(1));        // stays in the buffer until the close
-  EXPECT_TRUE(failed(1 << 20));  // fails while writing
+// A writer puts its file in place only when closed whole: dropped half-way
+// the earlier file stays, and a device is never replaced by a file.
+TEST(FileWriterFailure, OnlyAWholeFileReplacesTheOldOne) {
+  TempDir dir;
+  const std::string path = dir.File("mappings.dat");
+  Store(path, "old");
+  {
+    FileWriter dropped;
+    ASSERT_TRUE(dropped.Open(path)) << dropped.error();
+    dropped.WriteString("new");
+  }
+  EXPECT_EQ(Load(path), "old");
+  FileWriter abandoned;
+  ASSERT_TRUE(abandoned.Open(path));
+  abandoned.WriteString("new");
+  abandoned.Abandon();
+  EXPECT_FALSE(abandoned.Close());
+  EXPECT_EQ(Load(path), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  if (std::filesystem::exists("/dev/full")) {
+    FileWriter device;
+    EXPECT_FALSE(device.Open("/dev/full"));
+    EXPECT_NE(device.error().find("/dev/full"), std::string::npos) << device.error();
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  }
 }
 
 TEST(FileImage, ReadsAFileHeldInMemoryWithTheFileFraming) {

@@ -1,7 +1,9 @@
 // What a host sees of the plug-in through its AEffect record and dispatcher.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,7 +151,9 @@ TEST_F(PluginInterface, ParameterIndicesOutOfRangeAreHarmless) {
   EXPECT_TRUE(plugin.TakeAutomation().empty());
 }
 
-TEST_F(PluginInterface, FortyNamedParametersInTheirFixedOrder) {
+// Hosts and stored projects know parameters by index: the names a host
+// shows stay as they were, but for the ones it could not tell apart.
+TEST_F(PluginInterface, FortyDistinctNamesInTheirFixedOrder) {
   std::vector<std::string> expected;
   for (int pad = 1; pad <= 6; ++pad) {
     expected.push_back(std::to_string(pad) + " : X");
@@ -159,13 +163,72 @@ TEST_F(PluginInterface, FortyNamedParametersInTheirFixedOrder) {
        {"Freeze Position", "MasterVolume", "PitchBendRange", "DELAY_ENABLED", "DELAY_TIME",
         "DELAY_FEEDBACK", "DELAY_MIX", "DELAY_STEREO", "REVERB_ENABLED", "REVERB_TIME",
         "REVERB_SIZE", "REVERB_MIX", "DISTORTION_ENABLED", "DISTORTION_CRUNCH", "DISTORTION_DRIVE",
-        "DISTORTION_OUTPUT", "DISTORTION_HIGHCUT", "STEREOFILTER_ENABLED", "STEREOFILTER_CUTOFF",
-        "STEREOFILTER_ENABLED", "STEREOFILTER_CUTOFF", "", "", "", "", "KeyMode", "Polyphony",
-        "PortamentoTime"}) {
+        "DISTORTION_OUTPUT", "DISTORTION_HIGHCUT", "Master filter 1 : STEREOFILTER_ENABLED",
+        "Master filter 1 : STEREOFILTER_CUTOFF", "Master filter 2 : STEREOFILTER_ENABLED",
+        "Master filter 2 : STEREOFILTER_CUTOFF", "Voice 1 : Level", "Voice 2 : Level",
+        "Voice 3 : Level", "Voice 4 : Level", "KeyMode", "Polyphony", "PortamentoTime"}) {
     expected.push_back(name);
   }
   ASSERT_EQ(expected.size(), 40u);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(plugin.ParameterName(i), expected[i]) << "index " << i;
+  std::set<std::string> distinct;
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(plugin.ParameterName(i), expected[i]) << "index " << i;
+    distinct.insert(plugin.ParameterName(i));
+  }
+  EXPECT_EQ(distinct.size(), 40u);
+}
+
+// The display and label a host shows are the editor's value texts, and never
+// more than a host's 8 bytes with the terminator.
+TEST_F(PluginInterface, ValuesReadAsTheEditorShowsThemWithinEightBytes) {
+  plugin.Start(44100.0, 512);
+  struct Text {
+    std::string display, label;
+  };
+  auto shown = [&](int index) {
+    Text t;
+    for (auto [opcode, out] : {std::pair{vst2::effGetParamDisplay, &t.display},
+                               std::pair{vst2::effGetParamLabel, &t.label}}) {
+      char buffer[64];
+      std::memset(buffer, 'x', sizeof buffer);
+      plugin.Dispatch(opcode, index, 0, buffer);
+      EXPECT_LE(strnlen(buffer, 8), 7u) << "parameter " << index << " has no terminator in 8 bytes";
+      EXPECT_EQ(std::string(buffer + 8, sizeof buffer - 8), std::string(sizeof buffer - 8, 'x'))
+          << "parameter " << index << " wrote past 8 bytes";
+      *out = std::string(buffer, strnlen(buffer, 8));
+    }
+    return t;
+  };
+  auto expect = [&](int index, float normalised, const std::string& display,
+                    const std::string& label) {
+    plugin.SetParameter(index, normalised);
+    const Text t = shown(index);
+    EXPECT_EQ(t.display, display) << "parameter " << index << " at " << normalised;
+    EXPECT_EQ(t.label, label) << "parameter " << index << " at " << normalised;
+  };
+  expect(37, 0.0f, "Poly", "");
+  expect(37, 0.5f, "Mono", "");
+  expect(37, 1.0f, "Legato", "");
+  expect(15, 1.0f, "On", "");
+  expect(29, 0.0f, "Off", "");
+  expect(13, std::cbrt(0.5f), "-6.0", "dB");  // the gain itself, on a cubic curve
+  expect(13, 0.0f, "-inf", "dB");
+  expect(33, 0.5f, "-6.0", "dB");
+  expect(14, 1.0f, "12", "st");
+  expect(38, 0.5f, "9", "notes");
+  expect(16, 0.0f, "2000", "ms");  // free running: 0.5 Hz
+  expect(16, 1.0f, "80", "ms");
+  expect(32, 1.0f, "22000", "Hz");
+  expect(39, 1.0f, "200.0", "ms/st");  // 8819 frames a semitone at 44.1 kHz
+  expect(17, 0.25f, "25.0", "%");
+  expect(0, 0.25f, "-0.500", "");
+  // Every parameter at both ends fits.
+  for (int i = 0; i < 40; ++i) {
+    for (float n : {0.0f, 1.0f}) {
+      plugin.SetParameter(i, n);
+      shown(i);
+    }
+  }
 }
 
 TEST_F(PluginInterface, NormalisedValuesFollowRangesAndCurves) {

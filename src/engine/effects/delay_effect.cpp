@@ -24,6 +24,16 @@ DelayEffect::DelayEffect() : lineA_(kLineFrames, 0.0f), lineB_(kLineFrames, 0.0f
   for (Parameter* p : {&enabled_, &time_, &feedback_, &mix_, &amplitude_, &stereo_, &syncToHost_}) {
     AddParameter(p);
   }
+  time_.SetFormatter([this](float v) {
+    if (syncToHost_.GetBool()) {
+      // Synced, the echo repeats every 2, 1, 1/2, 1/4 or 1/8 beat.
+      static constexpr const char* kNotes[5] = {"1/2", "1/4", "1/8", "1/16", "1/32"};
+      const int index = std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0f, 4.0f)) : 0;
+      return ValueDisplay{kNotes[index], "note"};
+    }
+    return ValueDisplay{value_format::Decimal(1000.0f / (v * 3.0f + 0.5f), 1000.0f), "ms"};
+  });
+  for (Parameter* p : {&feedback_, &mix_, &amplitude_}) p->SetFormatter(value_format::Percent());
   Recompute();
 }
 

@@ -21,6 +21,13 @@ ZDistortionEffect::ZDistortionEffect()
   output_.Init("DISTORTION_OUTPUT", 0.1f, 1.0f, Parameter::kContinuous, 1);
   highCut_.Init("DISTORTION_HIGHCUT", 0.05f, 1.0f, Parameter::kContinuous, 1);
   for (Parameter* p : {&enabled_, &drive_, &crunch_, &output_, &highCut_}) AddParameter(p);
+  drive_.SetFormatter(value_format::Decibels());
+  output_.SetFormatter(value_format::Decibels());
+  crunch_.SetFormatter(value_format::Percent());
+  // The way down cuts at this fraction of the host's rate.
+  highCut_.SetFormatter([this](float v) {
+    return ValueDisplay{value_format::Decimal(sampleRate() * v, 1000.0f), "Hz"};
+  });
   drive_.SetValue(1.0f);
   crunch_.SetValue(0.5f);
   output_.SetValue(1.0f);

@@ -15,6 +15,7 @@ ReverbEffect::ReverbEffect() {
   size_.Init("REVERB_SIZE", 0.0f, 1.0f, Parameter::kContinuous, 1);
   mix_.Init("REVERB_MIX", 0.0f, 1.0f, Parameter::kContinuous, 1);
   for (Parameter* p : {&enabled_, &time_, &size_, &mix_}) AddParameter(p);
+  for (Parameter* p : {&time_, &size_, &mix_}) p->SetFormatter(value_format::Percent());
   for (int j = 0; j < kLines; ++j) lines_[static_cast<std::size_t>(j)].length = kBaseLengths[static_cast<std::size_t>(j)];
   RecomputeLengths();
 }

@@ -225,6 +225,16 @@ void Zelvane::CreateInstrumentParameters() {
   multipleSelectionMode_.Init("Multiple selection mode", 0, 2, P::kInteger, 1);
   enabled_.Init("ZELVANE_ENABLED", 0, 1, P::kInteger, 1);
   pitchBendRange_.SetDisplayUnit(kSemitones);
+  polyphony_.SetDisplayUnit("notes");
+  keyMode_.SetFormatter(value_format::Names({"Poly", "Mono", "Legato"}));
+  multipleSelectionMode_.SetFormatter(value_format::Names({"Off", "Relative", "Absolute"}));
+  masterVolume_.SetFormatter(value_format::Decibels());
+  freezePosition_.SetFormatter(value_format::Percent());
+  portamentoTime_.SetFormatter([this](float v) {
+    // A glide takes so many frames per semitone whatever the rate.
+    const double ms = ZNote::GlideFramesPerSemitone(v) * 1000.0 / getSampleRate();
+    return ValueDisplay{value_format::Decimal(static_cast<float>(ms), 100.0f), "ms/st"};
+  });
   for (Parameter* p : {&timeFreeze_, &portamentoTime_, &masterVolume_, &pitchBendRange_, &keyMode_,
                        &polyphony_, &animationEnabled_, &freezePosition_, &multipleSelectionMode_,
                        &enabled_}) {
@@ -263,7 +273,12 @@ void Zelvane::SetComponentDefaults() {
 }
 
 void Zelvane::RegisterAutomatables() {
-  // The order fixes the host's parameter indices.
+  // The order fixes the host's parameter indices. Prefixes tell apart the
+  // parameters of the same name a host would otherwise list alike.
+  filter1_.enabled().SetGroupPrefix("Master filter 1");
+  filter1_.cutoff().SetGroupPrefix("Master filter 1");
+  filter2_.enabled().SetGroupPrefix("Master filter 2");
+  filter2_.cutoff().SetGroupPrefix("Master filter 2");
   for (auto& source : performSources_) {
     AddAutomatable(&source->x());
     AddAutomatable(&source->y());
@@ -276,7 +291,11 @@ void Zelvane::RegisterAutomatables() {
                        &filter1_.cutoff(), &filter2_.enabled(), &filter2_.cutoff()}) {
     AddAutomatable(p);
   }
-  for (auto& v : voiceSettings_) AddAutomatable(&v->setting(VoiceSettings::kLevel));
+  for (std::size_t k = 0; k < voiceSettings_.size(); ++k) {
+    Parameter& level = voiceSettings_[k]->setting(VoiceSettings::kLevel);
+    level.SetGroupPrefix("Voice " + std::to_string(k + 1));
+    AddAutomatable(&level);
+  }
   AddAutomatable(&keyMode_);
   AddAutomatable(&polyphony_);
   AddAutomatable(&portamentoTime_);

@@ -16,6 +16,7 @@ const std::string& Zelvane::GetState() {
 
 bool Zelvane::SetState(const void* data, std::size_t size) {
   if (data == nullptr || size == 0) return false;
+  bool loaded = false;
   try {
     // The host may free or reuse its buffer: read from our own copy.
     chunkCopy_.assign(static_cast<const char*>(data), size);
@@ -23,26 +24,34 @@ bool Zelvane::SetState(const void* data, std::size_t size) {
     if (chunkCopy_.compare(0, header.size(), header) == 0) {
       // A whole patch file handed over as a chunk (zelvane-render --patch).
       FileImageReader reader(chunkCopy_.data(), chunkCopy_.size());
-      reader.ReadString(ParameterFileReader::kTypeWordCapacity);
-      reader.ReadFloat();
-      patch::ReadPatch(*this, reader);
+      FileKind kind = PatchLibraryKind();
+      if (ReadFileHeader(reader, kind)) {
+        loaded = patch::ReadPatch(*this, reader);
+      } else {
+        std::fprintf(stderr, "Zelvane: the patch was not loaded and nothing changed: "
+                             "a patch file of a version this one does not read\n");
+      }
     } else {
       StringReader reader(chunkCopy_.data(), chunkCopy_.size());
-      patch::ReadPatch(*this, reader);
+      loaded = patch::ReadPatch(*this, reader);
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Zelvane: state chunk refused: %s\n", e.what());
+  } catch (const std::exception&) {
     ShowMessageBox("Zelvane Error: Could not restore plug-in state", "", MessageBoxButtons::kOk);
+    loaded = false;
   }
-  if (editor() != nullptr) editor()->RefreshPage();
-  return true;
+  if (loaded && editor() != nullptr) editor()->RefreshPage();
+  return loaded;
 }
 
 bool Zelvane::LoadPatch(const std::string& category, const std::string& name) {
   ParameterFileReader reader;
   bool ok = false;
   try {
-    if (!patchLibrary_.OpenForRead(category, name, reader)) return false;
+    if (!patchLibrary_.OpenForRead(category, name, reader)) {
+      std::fprintf(stderr, "Zelvane: the patch was not loaded and nothing changed: %s\n",
+                   patchLibrary_.lastError().c_str());
+      return false;
+    }
     ok = patch::ReadPatch(*this, reader);
     if (ok) {
       SetPatchName(name);
@@ -62,17 +71,29 @@ bool Zelvane::SavePatch(const std::string& category, const std::string& name) {
   const bool hasSuffix = name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
   const std::string saved = hasSuffix ? name : name + suffix;
   ParameterFileWriter writer;
-  if (!patchLibrary_.OpenForWrite(category, saved, writer)) return false;
+  if (!patchLibrary_.OpenForWrite(category, saved, writer)) {
+    if (!patchLibrary_.declined()) {
+      std::fprintf(stderr, "Zelvane: the patch was not saved: %s\n", patchLibrary_.lastError().c_str());
+    }
+    return false;
+  }
+  // The file stores the name it is saved under; a save that fails keeps
+  // the names the sound had.
+  const std::string previousName = patchName_, previousCategory = category_;
   SetPatchName(saved);
   SetCategory(category);
-  bool ok = true;
+  bool ok = false;
   try {
     patch::WritePatch(*this, writer);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Zelvane: writing the patch failed: %s\n", e.what());
-    ok = false;
+    ok = writer.Close();
+  } catch (const std::exception&) {
+    writer.Abandon();
   }
-  ok = writer.Close() && ok;
+  if (!ok) {
+    std::fprintf(stderr, "Zelvane: the patch was not saved: %s\n", writer.error().c_str());
+    SetPatchName(previousName);
+    SetCategory(previousCategory);
+  }
   patchLibrary_.Rescan();
   return ok;
 }

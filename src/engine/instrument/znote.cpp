@@ -68,7 +68,7 @@ void ZNote::Fade(int offset) {
 
 void ZNote::GlideFrom(float from, int offset, float portamento) {
   const int frames = static_cast<int>(std::trunc(std::fabs(static_cast<float>(key_) - from) *
-                                                 (portamento + 0.001f) * 8810.0f));
+                                                 (portamento + 0.001f) * kGlideFrames));
   for (auto& l : layers_) l->Glide(from - static_cast<float>(key_), offset, frames);
 }
 

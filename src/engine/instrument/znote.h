@@ -25,8 +25,13 @@ class ZNote : public Note {
   void Release(int offset);
   // Ramps every layer to silence over 400 frames after the offset.
   void Fade(int offset);
-  // Slides every layer from pitch `from` to the note's key.
+  // Slides every layer from pitch `from` to the note's key, in
+  // GlideFramesPerSemitone frames for each semitone.
   void GlideFrom(float from, int offset, float portamento);
+  static constexpr float kGlideFrames = 8810.0f;
+  static double GlideFramesPerSemitone(float portamento) {
+    return (static_cast<double>(portamento) + 0.001) * kGlideFrames;
+  }
   // Stops at once, without a ramp.
   void Cut();
   void Render(float* left, float* right, int frames);

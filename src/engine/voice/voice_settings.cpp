@@ -40,6 +40,9 @@ VoiceSettings::VoiceSettings()
     settings_[i].SetValue(kSpecs[i].initial);
   }
   settings_[kReleaseLength].SetDisplayUnit("samples");
+  // The one setting a host automates: it needs a name there.
+  settings_[kLevel].SetName("Level");
+  settings_[kLevel].SetFormatter(value_format::Decibels());
 }
 
 float VoiceSettings::LongestLine() const {

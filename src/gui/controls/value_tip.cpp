@@ -1,10 +1,6 @@
 #include "gui/controls/value_tip.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <vector>
 
 #include "gui/text_metrics.h"
 
@@ -14,35 +10,9 @@ namespace {
 constexpr int kFontSize = 8;
 constexpr int kPadX = 4, kPadY = 2;
 
-// Enough decimals that one step of a drag shows, not so many that they flicker.
-int DecimalsFor(float span) {
-  if (span >= 1000.0f) return 0;
-  if (span >= 100.0f) return 1;
-  if (span >= 10.0f) return 2;
-  return 3;
-}
-
 }  // namespace
 
-std::string ValueText(const Parameter& p) {
-  float v = p.CurrentValue();
-  if (!std::isfinite(v)) v = 0.0f;
-  char text[64];
-  if (p.IsInteger()) {
-    v = std::clamp(Parameter::RoundHalfUp(v), -1.0e9f, 1.0e9f);
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(v));
-  } else {
-    const int decimals = DecimalsFor(std::fabs(p.GetMaximum() - p.GetMinimum()));
-    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
-    // A value just below zero is zero, not "-0.000".
-    if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1)) {
-      std::memmove(text, text + 1, std::strlen(text));
-    }
-  }
-  std::string shown = text;
-  if (const std::string& unit = p.GetDisplayUnit(); !unit.empty()) shown += " " + unit;
-  return shown;
-}
+std::string ValueText(const Parameter& p) { return p.Display().Joined(); }
 
 ValueTip::ValueTip() { passesMouse = true; }
 

@@ -14,8 +14,8 @@
 
 namespace gui {
 
-// The value as the tip shows it: whole numbers for integer parameters,
-// otherwise decimals by the size of the range; the unit after a space.
+// The value as the tip shows it: the parameter's own display text, the unit
+// after a space (the same texts a host shows).
 std::string ValueText(const Parameter& p);
 
 class ValueTip : public Window, private TimerListener {
