@@ -36,13 +36,19 @@ void OutputFile::TakeStandardOutput() {
   gWavDescriptor = fd;
 }
 
+bool OutputFile::IsDevice(const std::string& path) {
+  struct stat st {};
+  return !IsStandardOutput(path) && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+         !S_ISDIR(st.st_mode);
+}
+
 std::optional<std::uint64_t> OutputFile::FreeBytes(const std::string& path) {
   struct statvfs fs {};
   if (IsStandardOutput(path)) {
     struct stat st {};
     if (fstat(WavDescriptor(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (fstatvfs(WavDescriptor(), &fs) != 0) return std::nullopt;
-  } else if (statvfs(FolderOf(path).c_str(), &fs) != 0) {
+  } else if (IsDevice(path) || statvfs(FolderOf(path).c_str(), &fs) != 0) {
     return std::nullopt;
   }
   return std::uint64_t{fs.f_bavail} * fs.f_frsize;
@@ -51,22 +57,31 @@ std::optional<std::uint64_t> OutputFile::FreeBytes(const std::string& path) {
 OutputFile::OutputFile(const std::string& path) {
   if (IsStandardOutput(path)) {
     name_ = "standard output";
-    const int fd = fcntl(WavDescriptor(), F_DUPFD_CLOEXEC, 3);
-    if (fd >= 0) standardOutput_.reset(fdopen(fd, "wb"));
-    if (standardOutput_ == nullptr) {
-      const int e = errno;
-      if (fd >= 0) close(fd);
-      throw OutputError("cannot write standard output: " + std::string(std::strerror(e)));
-    }
+    OpenStream(fcntl(WavDescriptor(), F_DUPFD_CLOEXEC, 3));
     return;
   }
   name_ = path;
+  if (IsDevice(path)) {
+    writePath_ = path;
+    OpenStream(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    return;
+  }
   if (!file_.Open(path)) throw OutputError(file_.error());
-  temporary_.emplace(file_.temporary());
+  writePath_ = file_.temporary();
+  temporary_.emplace(writePath_);
+}
+
+void OutputFile::OpenStream(int fd) {
+  if (fd >= 0) stream_.reset(fdopen(fd, "wb"));
+  if (stream_ == nullptr) {
+    const int e = errno;
+    if (fd >= 0) close(fd);
+    throw OutputError("cannot write " + name_ + ": " + std::strerror(e));
+  }
 }
 
 std::FILE* OutputFile::stream() {
-  if (standardOutput_ != nullptr) return standardOutput_.get();
+  if (stream_ != nullptr) return stream_.get();
   std::FILE* stream = file_.stream();
   if (stream == nullptr) throw OutputError("cannot write " + name_ + ": " + std::strerror(errno));
   return stream;
@@ -74,12 +89,12 @@ std::FILE* OutputFile::stream() {
 
 void OutputFile::Commit() {
   InterruptWatch::ThrowIfPending();
-  if (standardOutput_ != nullptr) {
-    std::FILE* stream = standardOutput_.release();
+  if (stream_ != nullptr) {
+    std::FILE* stream = stream_.release();
     errno = 0;
     int error = std::fflush(stream) != 0 || std::ferror(stream) != 0 ? (errno != 0 ? errno : EIO) : 0;
     if (std::fclose(stream) != 0 && error == 0) error = errno;
-    if (error != 0) throw OutputError("cannot write standard output: " + std::string(std::strerror(error)));
+    if (error != 0) throw OutputError("cannot write " + name_ + ": " + std::strerror(error));
     return;
   }
   if (!file_.Commit()) throw OutputError(file_.error());

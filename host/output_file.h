@@ -1,7 +1,8 @@
 // A file the command writes. A named file is written beside its target and
 // renamed over it only when complete and flushed, so a failure or an
 // interrupt leaves the earlier file as it was and nothing behind. "-" is
-// the standard output, which the command keeps for the WAV alone.
+// the standard output, which the command keeps for the WAV alone; a
+// device or FIFO (/dev/null, say) is written as it is, never replaced.
 // Thread: the main thread.
 #pragma once
 
@@ -30,8 +31,10 @@ class OutputFile {
   // (by the plug-in either) can mix with the WAV. Throws OutputError when
   // the standard output is a terminal.
   static void TakeStandardOutput();
+  // An existing path that is neither a regular file nor a folder.
+  static bool IsDevice(const std::string& path);
   // Bytes free for an unprivileged writer where path would be written;
-  // empty when unknown (the standard output into a pipe, say).
+  // empty when unknown or beside the point (a pipe, a device).
   static std::optional<std::uint64_t> FreeBytes(const std::string& path);
 
   // Throws OutputError saying which file and why.
@@ -44,8 +47,8 @@ class OutputFile {
   // The file's name for messages: the path, or "standard output".
   const std::string& name() const { return name_; }
   // Where a writer that opens files by name must write (the temporary
-  // file); empty for the standard output.
-  const std::string& writePath() const { return file_.temporary(); }
+  // file, or the device); empty for the standard output.
+  const std::string& writePath() const { return writePath_; }
   // Flushes; a named file is synced and renamed over its target. Throws
   // Interrupted when a signal came first (the target then stays as it
   // was), OutputError when a step fails.
@@ -55,10 +58,12 @@ class OutputFile {
   struct StreamCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
-  std::string name_;
+  void OpenStream(int fd);  // takes fd; throws OutputError when it is -1
+
+  std::string name_, writePath_;
   ReplacingFile file_;
   std::optional<InterruptWatch::Temporary> temporary_;
-  std::unique_ptr<std::FILE, StreamCloser> standardOutput_;
+  std::unique_ptr<std::FILE, StreamCloser> stream_;  // standard output or a device
 };
 
 }  // namespace zhost

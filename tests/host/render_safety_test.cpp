@@ -4,6 +4,7 @@
 // than one parameter.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <set>
@@ -184,6 +185,15 @@ TEST_F(RenderCommand, WavOnAPipeIsTheWavOfAFile) {
   const WavData read = ReadWav(piped);
   EXPECT_EQ(read.frames(), 132300u);
   EXPECT_EQ(read.format, WavSampleFormat::kFloat32);
+
+  // A FIFO (or a device) named as the output is written, not replaced.
+  const std::string fifo = dir.File("fifo"), viaFifo = dir.File("fifo.wav");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Outcome named = RunShell("cat '" + fifo + "' > '" + viaFifo + "' & \"$R\" --midi '" + note + "' -o '" +
+                                 fifo + "' --bits 32 && wait");
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(Slurp(viaFifo) == Slurp(file)) << "the bytes differ";
 }
 
 TEST_F(RenderCommand, NamesMeaningSeveralParametersAreRefused) {
