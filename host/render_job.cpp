@@ -13,7 +13,6 @@
 #include "input_file.h"
 #include "interrupt_watch.h"
 #include "output_file.h"
-#include "persist/preset_library.h"
 
 namespace zhost {
 namespace {
