@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+
+#include "input_file.h"
 
 namespace zhost {
 namespace {
 
 // MIDI files are small; anything bigger is almost certainly not one.
-constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 std::string Hex(unsigned value) {
   char text[8];
@@ -235,21 +236,10 @@ MidiSequence ParseMidi(std::span<const std::uint8_t> bytes, double defaultTempoB
 }
 
 MidiSequence ReadMidiFile(const std::string& path, double defaultTempoBpm) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MidiFileError(path + ": cannot open the file");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw MidiFileError(path + ": cannot read the file");
-  if (static_cast<std::uintmax_t>(size) > kMaxFileBytes) {
-    throw MidiFileError(path + ": too large for a MIDI file");
-  }
-  in.seekg(0, std::ios::beg);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    throw MidiFileError(path + ": cannot read the file");
-  }
+  const std::string bytes = ReadInputFile(path, {"MIDI file", kMaxFileBytes});
   try {
-    return ParseMidi(bytes, defaultTempoBpm);
+    return ParseMidi(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                     defaultTempoBpm);
   } catch (const MidiFileError& e) {
     throw MidiFileError(path + ": " + e.what());
   }

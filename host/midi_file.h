@@ -49,6 +49,8 @@ struct MidiSequence {
 MidiSequence ParseMidi(std::span<const std::uint8_t> bytes, double defaultTempoBpm = 120.0);
 
 // Reads and parses a file; MidiFileError messages start with the path.
+// A file that cannot be read (missing, a folder, too large) throws
+// InputError instead.
 MidiSequence ReadMidiFile(const std::string& path, double defaultTempoBpm = 120.0);
 
 // Builds a Standard MIDI File: format 0 with one track, format 1 otherwise.

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace zhost {
 namespace {
@@ -102,11 +103,43 @@ void PluginInstance::SetParameter(int index, float normalised) {
 
 float PluginInstance::GetParameter(int index) { return effect_->getParameter(effect_, index); }
 
-int PluginInstance::FindParameter(const std::string& name) {
+std::string PluginInstance::ParameterText(vst2::VstInt32 opcode, int index) {
+  // Plug-ins in the wild write past the promised bytes: the room behind
+  // them keeps such a write off our stack, and only the promised bytes are
+  // taken.
+  char text[kParamTextBytes + vst2::kVstMaxStringLength] = {};
+  Dispatch(opcode, index, 0, text);
+  return Terminated(text, kParamTextBytes - 1);
+}
+
+std::string PluginInstance::ParameterDisplay(int index) {
+  return ParameterText(vst2::effGetParamDisplay, index);
+}
+
+std::string PluginInstance::ParameterLabel(int index) {
+  return ParameterText(vst2::effGetParamLabel, index);
+}
+
+std::vector<int> PluginInstance::FindParameters(const std::string& name) {
+  static constexpr std::string_view kSeparator = " : ";
+  std::vector<int> whole, ending;
   for (int i = 0; i < NumParams(); ++i) {
-    if (ParameterName(i) == name) return i;
+    const std::string candidate = ParameterName(i);
+    if (candidate == name) {
+      whole.push_back(i);
+    } else if (candidate.size() >= name.size() + kSeparator.size() &&
+               candidate.ends_with(name) &&
+               std::string_view(candidate).substr(candidate.size() - name.size() - kSeparator.size(),
+                                                  kSeparator.size()) == kSeparator) {
+      ending.push_back(i);
+    }
   }
-  return -1;
+  return whole.empty() ? ending : whole;
+}
+
+int PluginInstance::FindParameter(const std::string& name) {
+  const std::vector<int> found = FindParameters(name);
+  return found.size() == 1 ? found.front() : -1;
 }
 
 void PluginInstance::SendMidi(const std::vector<MidiMessage>& messages) {

@@ -23,6 +23,10 @@ class HostError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Bytes of the texts effGetParamDisplay and effGetParamLabel may write,
+// the terminating zero included.
+inline constexpr int kParamTextBytes = 8;
+
 // One MIDI message for a block: three bytes at a frame offset.
 struct MidiMessage {
   std::int32_t deltaFrames = 0;
@@ -78,12 +82,20 @@ class PluginInstance {
   std::string VendorString();
   std::string ProductString();
   std::string ParameterName(int index);
+  // The value as the plug-in shows it, and its unit: the kParamTextBytes
+  // the interface promises, terminated here whatever the plug-in wrote.
+  std::string ParameterDisplay(int index);
+  std::string ParameterLabel(int index);
   int CanDo(const std::string& what);
 
   int NumParams() const { return effect_->numParams; }
   void SetParameter(int index, float normalised);
   float GetParameter(int index);
-  // Index of the first parameter whose host name equals name, or -1.
+  // The parameters a name given by a user means: those whose whole name it
+  // is, else those whose name ends in " : " and it ("STEREOFILTER_CUTOFF"
+  // for "Master filter 1 : STEREOFILTER_CUTOFF"). Empty when none.
+  std::vector<int> FindParameters(const std::string& name);
+  // The one parameter the name means, or -1 when it means none or several.
   int FindParameter(const std::string& name);
 
   // Sends the messages as one VstEvents record (effProcessEvents).
@@ -121,6 +133,7 @@ class PluginInstance {
   static void SetVersionAnswer(vst2::VstIntPtr version);
 
  private:
+  std::string ParameterText(vst2::VstInt32 opcode, int index);
   static vst2::VstIntPtr Callback(vst2::AEffect* effect, vst2::VstInt32 opcode,
                                   vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
                                   float opt);

@@ -1,16 +1,50 @@
 #include "render_job.h"
 
-#include <fstream>
-#include <iterator>
-
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <limits>
+#include <optional>
+
+#include "input_file.h"
+#include "interrupt_watch.h"
+#include "output_file.h"
 
 namespace zhost {
+namespace {
+
+constexpr vst2::VstInt32 kOurPluginId = vst2::FourCC('T', 'v', 'Z', '1');
+
+// "1:01:40 (3700.001 s)": hours, minutes and seconds, then the seconds to
+// the millisecond without trailing zeros.
+std::string Duration(double seconds) {
+  const auto whole = static_cast<long long>(std::floor(seconds));
+  char exact[48];
+  std::snprintf(exact, sizeof exact, "%.3f", seconds);
+  std::string figure = exact;
+  figure.erase(figure.find_last_not_of('0') + 1);
+  if (figure.back() == '.') figure.pop_back();
+  char text[96];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld (%s s)", whole / 3600, whole / 60 % 60, whole % 60,
+                figure.c_str());
+  return text;
+}
+
+std::string Size(std::uint64_t bytes) {
+  char text[64];
+  if (bytes >= 1000000000u) {
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  }
+  return text;
+}
+
+}  // namespace
 
 std::int64_t EventFrame(double seconds, int sampleRate) {
   return std::llround(seconds * sampleRate);
@@ -47,7 +81,7 @@ std::vector<MidiMessage> EventScheduler::NextBlock(int frames) {
 
 RenderStats RenderSequence(PluginInstance& plugin, const MidiSequence& sequence,
                            const RenderSettings& settings, const BlockSink& sink,
-                           const ProgressCallback& progress) {
+                           const ProgressCallback& progress, const StopRequest& stop) {
   if (settings.sampleRate <= 0 || settings.blockSize <= 0) {
     throw RenderError("sample rate and block size must be positive");
   }
@@ -60,6 +94,10 @@ RenderStats RenderSequence(PluginInstance& plugin, const MidiSequence& sequence,
   std::vector<float> right(left.size());
   RenderStats stats;
   while (stats.frames < total) {
+    if (stop && stop()) {
+      stats.stopped = true;
+      break;
+    }
     const int frames =
         static_cast<int>(std::min<std::int64_t>(settings.blockSize, total - stats.frames));
     const std::vector<MidiMessage> events = scheduler.NextBlock(frames);
@@ -103,6 +141,29 @@ ParameterAssignment ParseParameterAssignment(const std::string& text) {
   return {text.substr(0, equals), value};
 }
 
+void CheckRenderSize(std::int64_t frames, int sampleRate, WavSampleFormat format,
+                     const std::string& outputPath, double maxSeconds) {
+  const double seconds = static_cast<double>(frames) / sampleRate;
+  if (seconds > maxSeconds) {
+    throw RenderError("the render would last " + Duration(seconds) + ", longer than the " +
+                      Duration(maxSeconds) + " allowed; --max-length SECONDS allows longer renders");
+  }
+  const std::uint64_t bytes = WavFileBytes(frames, format);
+  if (frames > MaxWavFrames(format)) {
+    throw RenderError("the render would make a WAV file of " + Size(bytes) + ", larger than the " +
+                      Size(WavFileBytes(MaxWavFrames(format), format)) +
+                      " a WAV file can hold; use fewer --bits, a lower --rate or a shorter render");
+  }
+  const std::optional<std::uint64_t> free = OutputFile::FreeBytes(outputPath);
+  if (free && bytes > *free) {
+    const std::string where =
+        OutputFile::IsStandardOutput(outputPath) ? "the standard output's" : outputPath + "'s";
+    throw RenderError("the render needs " + Size(bytes) + " (" + std::to_string(bytes) + " bytes), but " +
+                      where + " file system has only " + Size(*free) + " (" + std::to_string(*free) +
+                      " bytes) free");
+  }
+}
+
 double RenderReport::PeakDbfs() const {
   if (stats.peak <= 0.0f) return -std::numeric_limits<double>::infinity();
   return 20.0 * std::log10(static_cast<double>(stats.peak));
@@ -115,55 +176,82 @@ double RenderReport::RealTimeFactor() const {
 RenderJob::RenderJob(RenderJobOptions options)
     : options_(std::move(options)), library_(options_.pluginPath), instance_(library_) {
   instance_.Start(options_.settings.sampleRate, options_.settings.blockSize);
-  if (!options_.stateInPath.empty()) {
-    std::ifstream in(options_.stateInPath, std::ios::binary);
-    if (!in) throw RenderError("cannot read " + options_.stateInPath);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) throw RenderError(options_.stateInPath + " is empty");
-    instance_.Dispatch(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(bytes.size()), bytes.data());
-  }
+  if (!options_.stateInPath.empty()) RestoreState();
   for (const ParameterAssignment& assignment : options_.parameters) {
-    const std::string& target = assignment.target;
-    int index = -1;
-    if (!target.empty() &&
-        std::all_of(target.begin(), target.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      index = target.size() <= 9 ? std::stoi(target) : -1;
-      if (index < 0 || index >= instance_.NumParams()) {
-        throw RenderError("parameter index " + target + " is out of range (the plug-in has " +
-                          std::to_string(instance_.NumParams()) + ")");
-      }
-    } else {
-      index = instance_.FindParameter(target);
-      if (index < 0) {
-        throw RenderError("the plug-in has no parameter named '" + target +
-                          "' (see --list-params)");
-      }
-    }
-    instance_.SetParameter(index, assignment.value);
+    instance_.SetParameter(ResolveParameter(assignment.target), assignment.value);
   }
+}
+
+void RenderJob::RestoreState() {
+  const std::string& path = options_.stateInPath;
+  const bool patchFile = options_.stateInKind == PatchFileKind::kPatchFile;
+  const InputKind kind{patchFile ? "patch file" : "saved state", kMaxPatchBytes};
+  std::string bytes = ReadInputFile(path, kind);
+  if (bytes.empty()) throw InputProblem(path, kind, "is empty");
+  // Another plug-in's state is its own business; ours is read through
+  // first, so that a file the plug-in would take only in part is refused.
+  if (instance_.effect()->uniqueID == kOurPluginId) {
+    const std::string problem = FindPatchProblem(bytes, options_.stateInKind);
+    if (!problem.empty()) throw InputProblem(path, kind, problem);
+  }
+  if (instance_.Dispatch(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(bytes.size()), bytes.data()) == 0) {
+    throw InputProblem(path, kind, "the plug-in refused it");
+  }
+}
+
+int RenderJob::ResolveParameter(const std::string& target) {
+  if (!target.empty() &&
+      std::all_of(target.begin(), target.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const int index = target.size() <= 9 ? std::stoi(target) : -1;
+    if (index < 0 || index >= instance_.NumParams()) {
+      throw RenderError("parameter index " + target + " is out of range (the plug-in has " +
+                        std::to_string(instance_.NumParams()) + ")");
+    }
+    return index;
+  }
+  const std::vector<int> found = instance_.FindParameters(target);
+  if (found.empty()) {
+    throw RenderError("the plug-in has no parameter named '" + target + "' (see --list-params)");
+  }
+  if (found.size() > 1) {
+    std::string candidates;
+    for (const int index : found) {
+      candidates += (candidates.empty() ? "" : ", ") + std::to_string(index) + " '" +
+                    instance_.ParameterName(index) + "'";
+    }
+    throw RenderError("'" + target + "' names several parameters: " + candidates +
+                      "; give the whole name or the index");
+  }
+  return found.front();
 }
 
 void RenderJob::SaveState(const std::string& path) {
   void* data = nullptr;
   const auto size = instance_.Dispatch(vst2::effGetChunk, 0, 0, &data);
   if (size <= 0 || data == nullptr) throw RenderError("the plug-in gave no state to save");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  out.close();
-  if (!out) throw RenderError("cannot write " + path);
+  OutputFile out(path);
+  const auto bytes = static_cast<std::size_t>(size);
+  if (std::fwrite(data, 1, bytes, out.stream()) != bytes) {
+    throw OutputError("cannot write " + path + ": " + std::strerror(errno));
+  }
+  out.Commit();
 }
 
 std::vector<ParameterInfo> RenderJob::Parameters() {
   std::vector<ParameterInfo> parameters;
   for (int i = 0; i < instance_.NumParams(); ++i) {
-    parameters.push_back({i, instance_.ParameterName(i), instance_.GetParameter(i)});
+    parameters.push_back({i, instance_.ParameterName(i), instance_.GetParameter(i),
+                          instance_.ParameterDisplay(i), instance_.ParameterLabel(i)});
   }
   return parameters;
 }
 
 RenderReport RenderJob::Render(const MidiSequence& sequence, const ProgressCallback& progress) {
   const RenderSettings& settings = options_.settings;
-  WavWriter writer(options_.outputPath, settings.sampleRate, options_.format);
+  const std::int64_t total = RenderLengthFrames(sequence, settings);
+  CheckRenderSize(total, settings.sampleRate, options_.format, options_.outputPath, options_.maxSeconds);
+  OutputFile output(options_.outputPath);
+  WavWriter writer(output.stream(), output.name(), settings.sampleRate, options_.format, total);
   std::vector<float> cleanLeft, cleanRight;
   const auto sink = [&](const float* left, const float* right, int frames) {
     const auto n = static_cast<std::size_t>(frames);
@@ -183,19 +271,15 @@ RenderReport RenderJob::Render(const MidiSequence& sequence, const ProgressCallb
   };
 
   RenderReport report;
-  report.outputPath = options_.outputPath;
+  report.outputPath = output.name();
   report.sampleRate = settings.sampleRate;
-  try {
-    const auto start = std::chrono::steady_clock::now();
-    report.stats = RenderSequence(instance_, sequence, settings, sink, progress);
-    report.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    writer.Close();
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(options_.outputPath, ignored);
-    throw;
-  }
+  const auto start = std::chrono::steady_clock::now();
+  report.stats = RenderSequence(instance_, sequence, settings, sink, progress,
+                                [] { return InterruptWatch::Pending() != 0; });
+  report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  InterruptWatch::ThrowIfPending();
+  writer.Finish();
+  output.Commit();
   return report;
 }
 

@@ -1,6 +1,7 @@
 // Offline rendering of a MIDI sequence through a VST 2 instrument: event
 // scheduling into blocks, the render loop, and the whole job behind
-// zelvane-render (load, start, set parameters, render to WAV, measure).
+// zelvane-render (load, start, restore a state, set parameters, check the
+// render's size, render to WAV, measure).
 // Thread: everything here runs on the caller's thread; one job per thread.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "midi_file.h"
+#include "patch_check.h"
 #include "plugin_host.h"
 #include "wav_file.h"
 
@@ -55,18 +57,31 @@ struct RenderStats {
   float peak = 0.0f;           // largest finite |sample|
   std::int64_t nonFinite = 0;  // NaN or infinite samples
   bool silent = true;          // every sample exactly zero
+  bool stopped = false;        // ended early when asked to
 };
 
 // Receives each rendered block; the pointers are valid during the call only.
 using BlockSink = std::function<void(const float* left, const float* right, int frames)>;
 using ProgressCallback = std::function<void(std::int64_t framesDone, std::int64_t framesTotal)>;
+// Asked before each block; true ends the render there.
+using StopRequest = std::function<bool()>;
 
 // Plays the sequence through a started instance (Start(settings.sampleRate,
 // settings.blockSize) already called): events before the block they fall in,
 // transport playing at the sequence's tempo, time advanced after each block.
 RenderStats RenderSequence(PluginInstance& plugin, const MidiSequence& sequence,
                            const RenderSettings& settings, const BlockSink& sink,
-                           const ProgressCallback& progress = {});
+                           const ProgressCallback& progress = {}, const StopRequest& stop = {});
+
+// The longest render allowed unless asked for more: an hour of audio.
+inline constexpr double kDefaultMaxRenderSeconds = 3600.0;
+
+// Refuses, with RenderError giving both figures, a render of this many
+// frames that lasts longer than maxSeconds, makes a larger WAV than the
+// format can describe, or needs more room than the output's file system
+// has free.
+void CheckRenderSize(std::int64_t frames, int sampleRate, WavSampleFormat format,
+                     const std::string& outputPath, double maxSeconds);
 
 // A --param assignment: target is a parameter index in decimal or a name as
 // the plug-in reports it; value is normalised 0..1.
@@ -81,19 +96,23 @@ struct ParameterInfo {
   int index;
   std::string name;
   float value;
+  std::string display;  // the value as the plug-in shows it
+  std::string label;    // its unit
 };
 
 struct RenderJobOptions {
   std::string pluginPath;
-  std::string outputPath = "demo.wav";
+  std::string outputPath = "demo.wav";  // "-": the standard output
   RenderSettings settings;
   WavSampleFormat format = WavSampleFormat::kPcm24;
   std::vector<ParameterAssignment> parameters;  // applied in order after start-up
-  // A state chunk (or a file the plug-in accepts as one, such as a patch
-  // file) handed over before the parameters; empty: none.
+  // A saved state or a patch file handed over as the state chunk before
+  // the parameters; empty: none.
   std::string stateInPath;
+  PatchFileKind stateInKind = PatchFileKind::kSavedState;
   // Where the plug-in's state chunk goes after the render; empty: nowhere.
   std::string stateOutPath;
+  double maxSeconds = kDefaultMaxRenderSeconds;
 };
 
 struct RenderReport {
@@ -108,8 +127,10 @@ struct RenderReport {
 };
 
 // One plug-in instance set up for rendering. The constructor loads the
-// library, starts the instance and applies the parameters; it throws
-// HostError or RenderError.
+// library, starts the instance, hands over the state file and applies the
+// parameters; it throws HostError, InputError (a state file that is
+// missing, not what it should be, damaged, or refused by the plug-in) or
+// RenderError.
 class RenderJob {
  public:
   explicit RenderJob(RenderJobOptions options);
@@ -117,15 +138,23 @@ class RenderJob {
   RenderJob& operator=(const RenderJob&) = delete;
 
   std::vector<ParameterInfo> Parameters();
-  // Writes the plug-in's current state chunk to path; throws RenderError.
+  // Writes the plug-in's current state chunk to path, replacing the file
+  // only when complete; throws RenderError, OutputError or Interrupted.
   void SaveState(const std::string& path);
-  // Renders into options.outputPath; non-finite samples are written as 0.
-  // Throws WavError (the partial file is removed).
+  // Checks the render's size (CheckRenderSize), then renders into
+  // options.outputPath, replacing a file there only when complete;
+  // non-finite samples are written as 0. Stops at SIGINT or SIGTERM (see
+  // InterruptWatch) with Interrupted. Throws RenderError, OutputError or
+  // WavError; the earlier file stays as it was on every failure.
   RenderReport Render(const MidiSequence& sequence, const ProgressCallback& progress = {});
 
   PluginInstance& plugin() { return instance_; }
 
  private:
+  // Reads and checks the state file and hands it over.
+  void RestoreState();
+  int ResolveParameter(const std::string& target);
+
   RenderJobOptions options_;
   PluginLibrary library_;
   PluginInstance instance_;

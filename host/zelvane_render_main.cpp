@@ -2,9 +2,11 @@
 // instrument into a WAV file. This file only reads the command line; the
 // work is in render_job.
 #include <getopt.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +16,9 @@
 #include "demo_song.h"
 #include "editor_screenshot.h"
 #include "editor_session.h"
+#include "interrupt_watch.h"
 #include "midi_file.h"
+#include "output_file.h"
 #include "persist/data_folders.h"
 #include "persist/preset_library.h"
 #include "render_job.h"
@@ -35,17 +39,29 @@ void PrintHelp(std::FILE* out) {
       "\n"
       "  --plugin PATH        plug-in to load (default: ZelvaneWinVst.so beside this program)\n"
       "  --midi FILE          Standard MIDI File to play (default: the built-in demo)\n"
-      "  -o, --output FILE    WAV file to write (default: demo.wav)\n"
+      "  -o, --output FILE    WAV file to write (default: demo.wav); an earlier file is\n"
+      "                         replaced only when the render is complete, so a failure\n"
+      "                         or an interrupt leaves it as it was\n"
+      "  -o -                 write the WAV to the standard output (a pipe or a file,\n"
+      "                         not a terminal); every report goes to the standard error\n"
       "  --rate HZ            sample rate (default: 44100)\n"
       "  --block N            block size in frames (default: 512)\n"
       "  --tempo BPM          tempo for MIDI files that set none (default: 120)\n"
       "  --tail SECONDS       time rendered after the last note-off (default: 2)\n"
       "  --bits 16|24|32      sample format; 32 is float (default: 24)\n"
+      "  --max-length SECONDS longest render allowed (default: 3600, one hour); a longer\n"
+      "                         render, or one larger than the free space where it\n"
+      "                         goes, is refused before it starts\n"
       "  --param INDEX=VALUE  set a parameter (normalised 0..1) before rendering;\n"
-      "  --param NAME=VALUE     repeatable, NAME as the plug-in reports it\n"
-      "  --list-params        print index, name and value of every parameter, then exit\n"
+      "  --param NAME=VALUE     repeatable; NAME is the plug-in's name for it, or the\n"
+      "                         end of that name after a ' : ', refused with the\n"
+      "                         candidates when it means more than one parameter\n"
+      "  --list-params        print index, name, value, the plug-in's display text and\n"
+      "                         unit of every parameter, tab-separated, then exit\n"
       "  --patch FILE.zel     load a patch file into the plug-in before rendering\n"
-      "  --state FILE         load a saved state chunk before rendering\n"
+      "  --state FILE         load a saved state chunk (or a patch file) before rendering;\n"
+      "                         a patch or state that cannot be loaded fully ends the run\n"
+      "                         with an error and nothing rendered\n"
       "  --save-state FILE    save the plug-in's state chunk after rendering\n"
       "  --list-patches       list the patch library (category/name), then exit\n"
       "  --editor             open the plug-in's editor in a window of its own (needs an\n"
@@ -54,8 +70,14 @@ void PrintHelp(std::FILE* out) {
       "                         the window is closed; no WAV file is written, but\n"
       "                         --save-state saves what was edited\n"
       "  --screenshot FILE    write the editor's image as PNG without a display, then exit\n"
-      "  --page N             the editor page for --screenshot: 0 synth, 1 perform, 2 preset\n"
-      "  -h, --help           show this help\n",
+      "  --page PAGE          the editor page for --screenshot, in the order of the\n"
+      "                         editor's tabs: synth (or 0), presets (or 2), perform\n"
+      "                         (or 1); default synth\n"
+      "  -h, --help           show this help\n"
+      "\n"
+      "A render that takes more than two seconds shows its progress on the standard\n"
+      "error when that is a terminal. Exit status: 0 done, 1 failed, 2 wrong usage,\n"
+      "128 + the signal (130, 143) when interrupted by SIGINT or SIGTERM.\n",
       out);
 }
 
@@ -96,14 +118,14 @@ struct CommandLine {
   bool listPatches = false;
   bool editor = false;
   std::string screenshotPath;
-  int page = 0;
+  zhost::EditorPage page = zhost::EditorPage::kSynth;
   bool help = false;
 };
 
 CommandLine Parse(int argc, char** argv) {
   enum Option {
     kPlugin = 256, kMidi, kRate, kBlock, kTempo, kTail, kBits, kParam, kListParams,
-    kPatch, kState, kSaveState, kListPatches, kEditor, kScreenshot, kPage
+    kPatch, kState, kSaveState, kListPatches, kEditor, kScreenshot, kPage, kMaxLength
   };
   static const option kOptions[] = {{"plugin", required_argument, nullptr, kPlugin},
                                     {"midi", required_argument, nullptr, kMidi},
@@ -122,6 +144,7 @@ CommandLine Parse(int argc, char** argv) {
                                     {"editor", no_argument, nullptr, kEditor},
                                     {"screenshot", required_argument, nullptr, kScreenshot},
                                     {"page", required_argument, nullptr, kPage},
+                                    {"max-length", required_argument, nullptr, kMaxLength},
                                     {"help", no_argument, nullptr, 'h'},
                                     {nullptr, 0, nullptr, 0}};
 
@@ -182,6 +205,8 @@ CommandLine Parse(int argc, char** argv) {
         // The plug-in takes a patch file or a saved chunk alike.
         if (!cl.job.stateInPath.empty()) throw UsageError("give --patch or --state once");
         cl.job.stateInPath = optarg;
+        cl.job.stateInKind =
+            c == kPatch ? zhost::PatchFileKind::kPatchFile : zhost::PatchFileKind::kSavedState;
         break;
       case kSaveState:
         cl.job.stateOutPath = optarg;
@@ -196,7 +221,15 @@ CommandLine Parse(int argc, char** argv) {
         cl.screenshotPath = optarg;
         break;
       case kPage:
-        cl.page = ParseInteger(optarg, "page", 0, 2);
+        if (const auto page = zhost::ParseEditorPage(optarg)) {
+          cl.page = *page;
+        } else {
+          throw UsageError(std::string("--page wants synth, presets or perform (or 0, 2, 1), not '") +
+                           optarg + "'");
+        }
+        break;
+      case kMaxLength:
+        cl.job.maxSeconds = ParseNumber(optarg, "max-length", 0.0, 1e9);
         break;
       case 'h':
         cl.help = true;
@@ -213,32 +246,47 @@ CommandLine Parse(int argc, char** argv) {
   return cl;
 }
 
-// Carriage-return progress on stderr, shown once a render has taken half a
-// second and then updated a few times a second.
+// Carriage-return progress on a terminal's stderr, shown once a render has
+// taken two seconds and then updated a few times a second.
 class Progress {
  public:
   explicit Progress(int sampleRate) : sampleRate_(sampleRate) {}
   ~Progress() {
     if (shown_) std::fputc('\n', stderr);
   }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
   void operator()(std::int64_t done, std::int64_t total) {
     using namespace std::chrono_literals;
     const auto now = std::chrono::steady_clock::now();
-    if (done < total ? now - last_ < (shown_ ? 200ms : 500ms) : !shown_) return;
+    if (now - start_ < 2s || (done < total && now - last_ < 200ms)) return;
     last_ = now;
     shown_ = true;
-    std::fprintf(stderr, "\rrendering %5.1f%%  %.1f / %.1f s", 100.0 * double(done) / double(total),
-                 double(done) / sampleRate_, double(total) / sampleRate_);
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const double remaining = done > 0 ? elapsed * double(total - done) / double(done) : 0.0;
+    std::fprintf(stderr, "\rrendering %5.1f%%  %.1f of %.1f s  elapsed %s  remaining %s ",
+                 100.0 * double(done) / double(total), double(done) / sampleRate_,
+                 double(total) / sampleRate_, Clock(elapsed).c_str(), Clock(remaining).c_str());
     std::fflush(stderr);
   }
 
  private:
+  static std::string Clock(double seconds) {
+    const auto s = static_cast<long long>(seconds + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return text;
+  }
+
   int sampleRate_;
   bool shown_ = false;
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_ = start_;
 };
 
-int Run(const CommandLine& cl) {
+// wavWritten is set once the WAV is complete and in place.
+int Run(const CommandLine& cl, bool& wavWritten) {
   if (cl.listPatches) {
     PresetLibrary library;
     library.Init(CurrentDataFolders().patches, PatchLibraryKind());
@@ -248,6 +296,11 @@ int Run(const CommandLine& cl) {
     if (library.flatList().empty()) std::fprintf(stderr, "no patches in %s\n", library.root().c_str());
     return 0;
   }
+  const bool toStandardOutput = !cl.editor && cl.screenshotPath.empty() && !cl.listParams &&
+                                zhost::OutputFile::IsStandardOutput(cl.job.outputPath);
+  // Before the plug-in loads, so nothing it prints can mix with the WAV.
+  if (toStandardOutput) zhost::OutputFile::TakeStandardOutput();
+  std::FILE* const report = toStandardOutput ? stderr : stdout;
   if (!std::filesystem::exists(cl.job.pluginPath)) {
     throw zhost::HostError("plug-in not found: " + cl.job.pluginPath);
   }
@@ -259,48 +312,57 @@ int Run(const CommandLine& cl) {
   zhost::RenderJob job(cl.job);
   if (!cl.screenshotPath.empty()) {
     zhost::WriteEditorScreenshot(job.plugin(), cl.screenshotPath, cl.page);
-    std::printf("wrote %s\n", cl.screenshotPath.c_str());
+    std::fprintf(report, "wrote %s\n", cl.screenshotPath.c_str());
     return 0;
   }
   if (cl.listParams) {
     for (const auto& p : job.Parameters()) {
-      std::printf("%d\t%s\t%.6f\n", p.index, p.name.c_str(), static_cast<double>(p.value));
+      std::fprintf(report, "%d\t%s\t%.6f\t%s\t%s\n", p.index, p.name.c_str(),
+                   static_cast<double>(p.value), p.display.c_str(), p.label.c_str());
     }
     return 0;
   }
 
-  const std::int64_t total = zhost::RenderLengthFrames(sequence, cl.job.settings);
   std::optional<Progress> progress;
-  if (total > std::int64_t{5} * cl.job.settings.sampleRate) {
-    progress.emplace(cl.job.settings.sampleRate);
-  }
-  const zhost::RenderReport report = job.Render(sequence, [&](std::int64_t done, std::int64_t all) {
+  if (isatty(STDERR_FILENO)) progress.emplace(cl.job.settings.sampleRate);
+  const zhost::RenderReport result = job.Render(sequence, [&](std::int64_t done, std::int64_t all) {
     if (progress) (*progress)(done, all);
   });
   progress.reset();
+  wavWritten = true;
   if (!cl.job.stateOutPath.empty()) job.SaveState(cl.job.stateOutPath);
 
-  std::printf("wrote %s\n", report.outputPath.c_str());
-  std::printf("rendered %lld frames (%.3f s at %d Hz)\n",
-              static_cast<long long>(report.stats.frames), report.AudioSeconds(),
-              report.sampleRate);
-  if (report.stats.silent) {
-    std::printf("peak -inf dBFS: the render is silent (every sample is exactly zero)\n");
+  std::fprintf(report, "wrote %s\n", result.outputPath.c_str());
+  std::fprintf(report, "rendered %lld frames (%.3f s at %d Hz)\n",
+               static_cast<long long>(result.stats.frames), result.AudioSeconds(), result.sampleRate);
+  if (result.stats.silent) {
+    std::fprintf(report, "peak -inf dBFS: the render is silent (every sample is exactly zero)\n");
   } else {
-    std::printf("peak %.2f dBFS\n", report.PeakDbfs());
+    std::fprintf(report, "peak %.2f dBFS\n", result.PeakDbfs());
   }
-  std::printf("real-time factor %.1fx\n", report.RealTimeFactor());
-  if (report.stats.nonFinite > 0) {
+  std::fprintf(report, "real-time factor %.1fx\n", result.RealTimeFactor());
+  if (result.stats.nonFinite > 0) {
     std::fprintf(stderr,
                  "zelvane-render: warning: the plug-in produced %lld NaN or infinite "
                  "samples (written as 0)\n",
-                 static_cast<long long>(report.stats.nonFinite));
+                 static_cast<long long>(result.stats.nonFinite));
   }
-  if (report.stats.peak > 1.0f && cl.job.format != zhost::WavSampleFormat::kFloat32) {
+  if (result.stats.peak > 1.0f && cl.job.format != zhost::WavSampleFormat::kFloat32) {
     std::fprintf(stderr,
                  "zelvane-render: warning: the output exceeds full scale and was clipped\n");
   }
   return 0;
+}
+
+// Which files an interrupted run left alone.
+std::string InterruptedWhat(const CommandLine& cl, bool wavWritten) {
+  if (!cl.screenshotPath.empty()) return cl.screenshotPath + " was left as it was";
+  if (wavWritten) return cl.job.stateOutPath + " was left as it was";
+  if (zhost::OutputFile::IsStandardOutput(cl.job.outputPath)) {
+    return "the WAV on the standard output is incomplete";
+  }
+  if (cl.job.stateOutPath.empty()) return cl.job.outputPath + " was left as it was";
+  return cl.job.outputPath + " and " + cl.job.stateOutPath + " were left as they were";
 }
 
 }  // namespace
@@ -317,14 +379,27 @@ int main(int argc, char** argv) {
     PrintHelp(stdout);
     return 0;
   }
+  // A write beyond the file size limit fails with EFBIG instead of killing
+  // the program before it can clean up; a closed pipe fails with EPIPE.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  zhost::InterruptWatch interrupts;
+  bool wavWritten = false;
   try {
-    return Run(cl);
-  } catch (const zhost::MidiFileError& e) {
-    std::fprintf(stderr, "zelvane-render: bad MIDI file: %s\n", e.what());
-  } catch (const zhost::WavError& e) {
-    std::fprintf(stderr, "zelvane-render: %s\n", e.what());
+    // Work that ran to its end stands, whenever a signal came.
+    return Run(cl, wavWritten);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zelvane-render: %s\n", e.what());
+    // A write cut short by the signal reports the signal, not the write.
+    if (const int signal = zhost::InterruptWatch::Pending(); signal != 0) {
+      std::fprintf(stderr, "zelvane-render: %s; %s\n", zhost::Interrupted(signal).what(),
+                   InterruptedWhat(cl, wavWritten).c_str());
+      return 128 + signal;
+    }
+    if (dynamic_cast<const zhost::MidiFileError*>(&e) != nullptr) {
+      std::fprintf(stderr, "zelvane-render: bad MIDI file: %s\n", e.what());
+    } else {
+      std::fprintf(stderr, "zelvane-render: %s\n", e.what());
+    }
   }
   return kExitError;
 }

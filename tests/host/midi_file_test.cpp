@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "input_file.h"
 #include "support/temp_dir.h"
 
 using namespace zhost;
@@ -273,14 +274,14 @@ TEST(MidiFileReading, ReadsFromDiskAndNamesThePathInErrors) {
 
   const std::string bad = dir.File("bad.mid");
   std::ofstream(bad, std::ios::binary) << "MThd garbage";
-  for (const std::string& path : {bad, dir.File("missing.mid")}) {
-    try {
-      ReadMidiFile(path);
-      ADD_FAILURE() << "no error for " << path;
-    } catch (const MidiFileError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(path, 0), 0u) << e.what();
-    }
+  try {
+    ReadMidiFile(bad);
+    ADD_FAILURE() << "no error for " << bad;
+  } catch (const MidiFileError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(bad, 0), 0u) << e.what();
   }
+  // A file that cannot be read at all is no MIDI file problem.
+  EXPECT_THROW(ReadMidiFile(dir.File("missing.mid")), InputError);
 }
 
 struct BadFile {

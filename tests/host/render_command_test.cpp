@@ -1,112 +1,21 @@
 // The zelvane-render program as a user runs it: exit codes, messages and
 // the WAV it leaves behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "midi_file.h"
 #include "plugin_host.h"
+#include "render_command_fixture.h"
 #include "support/scoped_env.h"
-#include "support/temp_dir.h"
-#include "third_party.h"
 #include "wav_file.h"
-
-extern char** environ;
 
 using namespace zhost;
 
 namespace {
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class RenderCommand : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (ThirdPartyLibrary() == nullptr) {
-      GTEST_SKIP() << kThirdPartyPlugin << " is missing; install the amsynth package";
-    }
-  }
-
-  // Runs zelvane-render with the arguments, capturing its output.
-  Outcome Run(std::vector<std::string> args) {
-    args.insert(args.begin(), ZELVANE_RENDER_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = dir.File("stdout.txt"), err = dir.File("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The program unloads the plug-in before exit, so in sanitizer builds the
-    // plug-in's own leaks could not be told apart from ours: leak checking is
-    // left to the in-process tests.
-    std::vector<std::string> environment;
-    std::string asanOptions = "ASAN_OPTIONS=detect_leaks=0";
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
-        asanOptions = entry + ":detect_leaks=0";
-      } else {
-        environment.push_back(entry);
-      }
-    }
-    environment.push_back(asanOptions);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    Outcome outcome;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot run " << argv[0];
-      return outcome;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = Slurp(out);
-    outcome.err = Slurp(err);
-    return outcome;
-  }
-
-  std::string WriteMidi(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = dir.File(name);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
-  // One second of A4 at the file's own tempo of 60 BPM (480 ticks a second).
-  std::string OneSecondNote() {
-    MidiFileWriter writer(480);
-    const int track = writer.AddTrack();
-    writer.Tempo(track, 0, 60.0);
-    writer.Note(track, 0, 480, 0, 69, 100);
-    return WriteMidi("note.mid", writer.Bytes());
-  }
-
-  TempDir dir;
-};
 
 TEST_F(RenderCommand, RendersAMidiFileToAWavOfTheExpectedLength) {
   const std::string wav = dir.File("out.wav");
@@ -153,13 +62,21 @@ TEST_F(RenderCommand, ListsParametersAfterApplyingAssignments) {
   int count = 0;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
-    std::string index, name, value;
+    std::string index, name, value, display, label, more;
     std::getline(fields, index, '\t');
     std::getline(fields, name, '\t');
-    std::getline(fields, value);
+    std::getline(fields, value, '\t');
+    std::getline(fields, display, '\t');
+    std::getline(fields, label, '\t');
+    EXPECT_FALSE(std::getline(fields, more)) << line;
     ASSERT_EQ(std::stoi(index), count) << line;
+    // The texts end where the interface's 8 bytes do, whatever the plug-in
+    // writes (this one writes more than that).
+    EXPECT_LE(display.size(), 7u) << line;
+    EXPECT_LE(label.size(), 7u) << line;
     EXPECT_EQ(name, plugin.ParameterName(count));
     if (count == 0) {
+      EXPECT_FALSE(display.empty()) << line;
       EXPECT_NEAR(std::stod(value), 0.25, 1e-3);
     } else if (count == 2) {
       EXPECT_NEAR(std::stod(value), 0.125, 1e-3);
@@ -178,7 +95,11 @@ TEST_F(RenderCommand, ErrorsExitNonZeroWithAMessageAndNoOutput) {
   };
   const std::vector<Case> cases = {
       {{"--plugin", kThirdPartyPlugin, "--midi", garbage, "-o", wav}, "bad MIDI file"},
-      {{"--plugin", kThirdPartyPlugin, "--midi", dir.File("absent.mid"), "-o", wav}, "absent.mid"},
+      {{"--plugin", kThirdPartyPlugin, "--midi", dir.File("absent.mid"), "-o", wav},
+       "MIDI file " + dir.File("absent.mid") + ": No such file"},
+      {{"--plugin", kThirdPartyPlugin, "--midi", dir.path().string(), "-o", wav}, "is a folder"},
+      {{"--plugin", kThirdPartyPlugin, "--midi", "/dev/zero", "-o", wav},
+       "MIDI file /dev/zero: holds more than"},
       {{"--plugin", dir.File("absent.so"), "-o", wav}, "plug-in not found"},
       {{"--plugin", garbage, "-o", wav}, "cannot load plug-in"},
       {{"--plugin", kThirdPartyPlugin, "--param", "no_such_parameter=0.5", "-o", wav},
@@ -255,9 +176,21 @@ TEST_F(RenderCommand, ScreenshotDrawsTheEditorWithoutADisplayOrAnInstalledSkin) 
   ASSERT_EQ(o.exitCode, 0) << o.err;
   EXPECT_TRUE(Slurp(shot) == Slurp(installed)) << "the built-in skin differs from the drawn one";
 
+  // Pages by the names of the tabs, whose order (Synth, Presets, Perform)
+  // is not the order of the numbers.
+  for (const char* page : {"presets", "2", "perform"}) {
+    o = Run({"--screenshot", dir.File(std::string(page) + ".png"), "--page", page});
+    ASSERT_EQ(o.exitCode, 0) << page << ": " << o.err;
+  }
+  EXPECT_TRUE(Slurp(dir.File("presets.png")) == Slurp(dir.File("2.png")));
+  EXPECT_TRUE(Slurp(dir.File("perform.png")) == Slurp(shot)) << "--page perform is --page 1";
+  EXPECT_FALSE(Slurp(dir.File("presets.png")) == Slurp(shot));
+
   o = Run({"--screenshot", shot, "--page", "3"});
   EXPECT_EQ(o.exitCode, 2);
   EXPECT_NE(o.err.find("--page"), std::string::npos);
+  o = Run({"--help"});
+  EXPECT_LT(o.out.find("synth (or 0), presets (or 2), perform"), std::string::npos) << o.out;
 }
 
 }  // namespace

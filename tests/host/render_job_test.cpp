@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "output_file.h"
 #include "support/audio_analysis.h"
 #include "support/temp_dir.h"
 #include "third_party.h"
@@ -228,7 +229,7 @@ TEST_F(ThirdPartyRender, FailedOutputLeavesNoFileBehind) {
   options.pluginPath = kThirdPartyPlugin;
   options.outputPath = dir.File("missing-folder/out.wav");
   RenderJob job(options);
-  EXPECT_THROW(job.Render(HeldNote(60, 0.0, 0.1)), WavError);
+  EXPECT_THROW(job.Render(HeldNote(60, 0.0, 0.1)), OutputError);
   EXPECT_FALSE(std::filesystem::exists(options.outputPath));
 }
 

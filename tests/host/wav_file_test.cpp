@@ -1,10 +1,13 @@
-// WAV files through libsndfile: what goes in comes back out within the
-// resolution of the format, at the rate given, channels in order.
+// WAV files: what our writer puts in comes back out through libsndfile
+// within the resolution of the format, at the rate given, channels in order.
 #include "wav_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -76,7 +79,7 @@ TEST(WavFile, PcmClipsBeyondFullScaleAndFloatKeepsIt) {
   EXPECT_EQ(ReadWav(path).channels[1], hot);
 }
 
-TEST(WavFile, WritingInPiecesEqualsWritingAtOnce) {
+TEST(WavFile, PiecesMakeTheFileTheHeaderAnnouncedAndNoMore) {
   std::vector<float> left(10000), right(10000);
   for (std::size_t i = 0; i < left.size(); ++i) {
     left[i] = static_cast<float>(i) / 10000.0f;
@@ -85,7 +88,8 @@ TEST(WavFile, WritingInPiecesEqualsWritingAtOnce) {
   TempDir dir;
   const std::string path = dir.File("pieces.wav");
   {
-    WavWriter writer(path, 44100, WavSampleFormat::kFloat32);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    WavWriter writer(file.get(), path, 44100, WavSampleFormat::kFloat32, 10000);
     std::size_t at = 0;
     for (std::size_t piece : {std::size_t{1}, std::size_t{4095}, std::size_t{4097}, std::size_t{0},
                               left.size() - 8193}) {
@@ -93,9 +97,10 @@ TEST(WavFile, WritingInPiecesEqualsWritingAtOnce) {
       at += piece;
     }
     EXPECT_EQ(writer.framesWritten(), static_cast<std::int64_t>(left.size()));
-    writer.Close();
-    EXPECT_THROW(writer.Write(left.data(), right.data(), 1), WavError);
+    EXPECT_THROW(writer.Write(left.data(), right.data(), 1), WavError) << "past the announced length";
+    writer.Finish();
   }
+  EXPECT_EQ(std::filesystem::file_size(path), WavFileBytes(10000, WavSampleFormat::kFloat32));
   const WavData read = ReadWav(path);
   EXPECT_EQ(read.channels[0], left);
   EXPECT_EQ(read.channels[1], right);
@@ -103,9 +108,16 @@ TEST(WavFile, WritingInPiecesEqualsWritingAtOnce) {
   ASSERT_EQ(interleaved.size(), 2 * left.size());
   EXPECT_EQ(interleaved[2 * 777], left[777]);
   EXPECT_EQ(interleaved[2 * 777 + 1], right[777]);
+
+  // Fewer frames than announced would leave a header that lies.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(dir.File("short.wav").c_str(), "wb"),
+                                                       &std::fclose);
+  WavWriter shortWriter(file.get(), "short.wav", 44100, WavSampleFormat::kPcm16, 3);
+  shortWriter.Write(left.data(), right.data(), 2);
+  EXPECT_THROW(shortWriter.Finish(), WavError);
 }
 
-TEST(WavFile, FailuresThrowWithTheReason) {
+TEST(WavFile, FailuresThrowWithTheReasonAndKeepTheEarlierFile) {
   TempDir dir;
   const std::string nowhere = dir.File("no-such-folder/out.wav");
   const std::vector<float> one = {0.0f};
@@ -115,13 +127,25 @@ TEST(WavFile, FailuresThrowWithTheReason) {
   } catch (const WavError& e) {
     const std::string what = e.what();
     EXPECT_NE(what.find(nowhere), std::string::npos) << what;
-    EXPECT_GT(what.size(), nowhere.size() + 16) << "libsndfile's reason is missing: " << what;
+    EXPECT_NE(what.find("No such file"), std::string::npos) << what;
   }
   EXPECT_THROW(ReadWav(dir.File("missing.wav")), WavError);
-  EXPECT_THROW(WavWriter(dir.File("zero-rate.wav"), 0, WavSampleFormat::kPcm16), WavError);
+  // A failure after the file was begun leaves the earlier one whole.
+  const std::string kept = dir.File("kept.wav");
+  WriteWav(kept, one, one, 44100, WavSampleFormat::kPcm16);
+  const auto before = std::filesystem::file_size(kept);
+  EXPECT_THROW(WriteWav(kept, one, one, 0, WavSampleFormat::kPcm16), WavError);
   const std::vector<float> two = {0.0f, 0.0f};
-  EXPECT_THROW(WriteWav(dir.File("uneven.wav"), one, two, 44100, WavSampleFormat::kPcm16),
-               std::invalid_argument);
+  EXPECT_THROW(WriteWav(kept, one, two, 44100, WavSampleFormat::kPcm16), std::invalid_argument);
+  EXPECT_EQ(std::filesystem::file_size(kept), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+      << "a temporary file was left behind";
+  // Sizes that a WAV header's 32-bit fields cannot describe are refused.
+  EXPECT_THROW(WavWriter(nullptr, "huge.wav", 44100, WavSampleFormat::kPcm24,
+                         MaxWavFrames(WavSampleFormat::kPcm24) + 1),
+               WavError);
+  EXPECT_LE(WavFileBytes(MaxWavFrames(WavSampleFormat::kPcm16), WavSampleFormat::kPcm16),
+            0xFFFFFFFFull + 8);
 }
 
 }  // namespace
