@@ -1,8 +1,14 @@
 #include "support/audio_analysis.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <numbers>
 #include <vector>
+
+#include "engine/oscillators/wave_builder.h"
 
 namespace analysis {
 namespace {
@@ -53,6 +59,32 @@ double CoarsePeriod(std::span<const float> x, std::size_t minLag, std::size_t ma
   while (normalised[best] > deepest + 0.05) ++best;
   while (best < maxLag && normalised[best + 1] < normalised[best]) ++best;
   return best + ParabolicOffset(normalised[best - 1], normalised[best], normalised[best + 1]);
+}
+
+double Decibels(double meanSquare) {
+  // Twice the mean square: a full-scale sine (mean square 1/2) reads 0 dB.
+  return meanSquare > 0.0 ? std::max(kSilenceDb, 10.0 * std::log10(2.0 * meanSquare)) : kSilenceDb;
+}
+
+// |X_k|^2 of the real FFT of x, bins 0 .. n/2.
+std::vector<double> PowerSpectrum(std::vector<float> x) {
+  const int n = static_cast<int>(x.size());
+  std::vector<fftwf_complex> bins(static_cast<std::size_t>(n / 2 + 1));
+  fftwf_plan plan;
+  {
+    std::lock_guard lock(FftPlannerMutex());
+    plan = fftwf_plan_dft_r2c_1d(n, x.data(), bins.data(), FFTW_ESTIMATE);
+  }
+  fftwf_execute(plan);
+  {
+    std::lock_guard lock(FftPlannerMutex());
+    fftwf_destroy_plan(plan);
+  }
+  std::vector<double> power(bins.size());
+  for (std::size_t k = 0; k < bins.size(); ++k) {
+    power[k] = double{bins[k][0]} * bins[k][0] + double{bins[k][1]} * bins[k][1];
+  }
+  return power;
 }
 
 }  // namespace
@@ -113,6 +145,74 @@ double EstimateFundamental(std::span<const float> samples, double sampleRate, do
     period = (static_cast<double>(best) + offset) / static_cast<double>(k);
   }
   return sampleRate / period;
+}
+
+std::vector<Band> ThirdOctaveBands(std::span<const float> samples, double sampleRate) {
+  std::vector<Band> bands;
+  if (samples.size() < 2 || !(sampleRate > 0.0)) return bands;
+  // Hann window, zero-padded to a power of two of at least the length.
+  std::size_t n = 1;
+  while (n < samples.size()) n *= 2;
+  std::vector<float> x(n, 0.0f);
+  double windowEnergy = 0.0;
+  const double m = static_cast<double>(samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (static_cast<double>(i) + 0.5) / m);
+    x[i] = static_cast<float>(samples[i] * w);
+    windowEnergy += w * w;
+  }
+  const std::vector<double> power = PowerSpectrum(std::move(x));
+  // Parseval: sum |X_k|^2 over all n bins = n x sum (x w)^2; the one-sided
+  // bins between 0 and n/2 stand for two. Divided by the window's energy,
+  // a band's sum is the mean square the band holds.
+  const double scale = 1.0 / (static_cast<double>(n) * windowEnergy);
+  const double binHz = sampleRate / static_cast<double>(n);
+  for (int k = -16; k <= 13; ++k) {
+    const double centre = 1000.0 * std::exp2(k / 3.0);
+    if (centre >= sampleRate / 2.0) break;
+    const double low = centre * std::exp2(-1.0 / 6.0), high = centre * std::exp2(1.0 / 6.0);
+    double sum = 0.0;
+    const auto first = static_cast<std::size_t>(std::ceil(low / binHz));
+    for (std::size_t b = first; b < power.size() && static_cast<double>(b) * binHz < high; ++b) {
+      sum += (b == 0 || b == n / 2 ? 1.0 : 2.0) * power[b];
+    }
+    bands.push_back({centre, Decibels(sum * scale)});
+  }
+  return bands;
+}
+
+std::vector<double> LevelEnvelope(std::span<const float> samples, double sampleRate, double frameSeconds) {
+  std::vector<double> levels;
+  const auto frame = static_cast<std::size_t>(std::lround(sampleRate * frameSeconds));
+  if (frame == 0) return levels;
+  for (std::size_t start = 0; start + frame <= samples.size(); start += frame) {
+    const double rms = Rms(samples.subspan(start, frame));
+    levels.push_back(Decibels(rms * rms));
+  }
+  return levels;
+}
+
+LevelDifference CompareLevels(std::span<const double> reference, std::span<const double> measured,
+                              double floorDb) {
+  LevelDifference d;
+  d.sameLength = reference.size() == measured.size();
+  for (std::size_t i = 0; i < std::min(reference.size(), measured.size()); ++i) {
+    if (reference[i] <= floorDb && measured[i] <= floorDb) continue;
+    ++d.compared;
+    const double difference = std::fabs(reference[i] - measured[i]);
+    if (difference > d.largestDb) {
+      d.largestDb = difference;
+      d.where = i;
+    }
+  }
+  return d;
+}
+
+LevelDifference CompareBands(std::span<const Band> reference, std::span<const Band> measured, double floorDb) {
+  std::vector<double> a, b;
+  for (const Band& band : reference) a.push_back(band.levelDb);
+  for (const Band& band : measured) b.push_back(band.levelDb);
+  return CompareLevels(a, b, floorDb);
 }
 
 }  // namespace analysis
