@@ -91,6 +91,7 @@ struct Measurement {
   double realTimeFactor = 0.0;
   double medianBlockSeconds = 0.0;
   double slowestBlockSeconds = 0.0;
+  double slowestBlockAt = 0.0;  // its start in the audio, seconds
   double slowestOverMedian() const { return medianBlockSeconds > 0.0 ? slowestBlockSeconds / medianBlockSeconds : 0.0; }
 };
 
@@ -129,7 +130,9 @@ Measurement Measure(const zhost::PluginLibrary& library, const std::string* chun
   Measurement m;
   const double audio = static_cast<double>(blocks) * kBlock / kSampleRate;
   m.realTimeFactor = total > 0.0 ? audio / total : 0.0;
-  m.slowestBlockSeconds = *std::max_element(cpu.begin(), cpu.end());
+  const auto slowest = std::max_element(cpu.begin(), cpu.end());
+  m.slowestBlockSeconds = *slowest;
+  m.slowestBlockAt = static_cast<double>(slowest - cpu.begin()) * kBlock / kSampleRate;
   std::nth_element(cpu.begin(), cpu.begin() + static_cast<std::ptrdiff_t>(blocks / 2), cpu.end());
   m.medianBlockSeconds = cpu[blocks / 2];
   return m;
@@ -156,8 +159,8 @@ std::string FindAmsynth(const Options& o) {
 }
 
 void PrintMeasurement(const char* load, int keys, const Measurement& m) {
-  std::printf("%-12s %4d %13.1fx %14.2f %12.1f %12.1f\n", load, keys, m.realTimeFactor, m.slowestOverMedian(),
-              m.medianBlockSeconds * 1e6, m.slowestBlockSeconds * 1e6);
+  std::printf("%-12s %4d %13.1fx %14.2f %12.1f %12.1f %8.2f\n", load, keys, m.realTimeFactor, m.slowestOverMedian(),
+              m.medianBlockSeconds * 1e6, m.slowestBlockSeconds * 1e6, m.slowestBlockAt);
   std::fflush(stdout);
 }
 
@@ -168,8 +171,8 @@ int Run(const Options& o) {
 
   std::printf("Zelvane: %.0f Hz, %d-frame blocks, %.1f s of audio per measurement, keys held at velocity %d\n",
               kSampleRate, kBlock, o.seconds, kVelocity);
-  std::printf("%-12s %4s %14s %14s %12s %12s\n", "load", "keys", "real-time", "slowest/median", "median us",
-              "slowest us");
+  std::printf("%-12s %4s %14s %14s %12s %12s %8s\n", "load", "keys", "real-time", "slowest/median", "median us",
+              "slowest us", "at s");
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     for (int keys : {1, 4, 16}) {
       PrintMeasurement(instrument_loads::Name(instrument_loads::kLoads[i]), keys,
