@@ -40,15 +40,20 @@ struct Options {
   bool compare = false;
   int rounds = 3;
   std::string amsynthPath;
+  std::string load;  // only this load, when given
+  int keys = 0;      // only this key count, when given
 };
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: instrument_bench [--seconds S] [--compare] [--rounds N] [--amsynth PATH]\n"
+               "                        [--load NAME] [--keys N]\n"
                "  --seconds S     audio per measurement (default 10; less while developing)\n"
                "  --compare       also play 16 keys through amsynth, interleaved with ours\n"
                "  --rounds N      rounds of the comparison (default 3)\n"
-               "  --amsynth PATH  amsynth's VST 2 plug-in, when it is not in a usual place\n");
+               "  --amsynth PATH  amsynth's VST 2 plug-in, when it is not in a usual place\n"
+               "  --load NAME     only the load of that name (\"one layer\", \"four layers\", \"full load\")\n"
+               "  --keys N        only N held keys (1 to 16) in the table of loads; for profiling\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -66,6 +71,16 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       if (o.rounds < 1 || o.rounds > 100) return std::nullopt;
     } else if (arg == "--amsynth" && hasValue) {
       o.amsynthPath = argv[++i];
+    } else if (arg == "--load" && hasValue) {
+      o.load = argv[++i];
+      bool known = false;
+      for (instrument_loads::Load load : instrument_loads::kLoads) {
+        known = known || o.load == instrument_loads::Name(load);
+      }
+      if (!known) return std::nullopt;
+    } else if (arg == "--keys" && hasValue) {
+      o.keys = std::atoi(argv[++i]);
+      if (o.keys < 1 || o.keys > 16) return std::nullopt;
     } else {
       return std::nullopt;
     }
@@ -173,8 +188,13 @@ int Run(const Options& o) {
               kSampleRate, kBlock, o.seconds, kVelocity);
   std::printf("%-12s %4s %14s %14s %12s %12s %8s\n", "load", "keys", "real-time", "slowest/median", "median us",
               "slowest us", "at s");
+  auto chosen = [&o](std::size_t i) {
+    return o.load.empty() || o.load == instrument_loads::Name(instrument_loads::kLoads[i]);
+  };
+  const std::vector<int> keyCounts = o.keys > 0 ? std::vector<int>{o.keys} : std::vector<int>{1, 4, 16};
   for (std::size_t i = 0; i < chunks.size(); ++i) {
-    for (int keys : {1, 4, 16}) {
+    if (!chosen(i)) continue;
+    for (int keys : keyCounts) {
       PrintMeasurement(instrument_loads::Name(instrument_loads::kLoads[i]), keys,
                        Measure(ours, &chunks[i], keys, o.seconds));
     }
@@ -194,6 +214,7 @@ int Run(const Options& o) {
   std::vector<std::vector<double>> ratios(chunks.size());
   for (int round = 1; round <= o.rounds; ++round) {
     for (std::size_t i = 0; i < chunks.size(); ++i) {
+      if (!chosen(i)) continue;
       const Measurement z = Measure(ours, &chunks[i], 16, o.seconds);
       const Measurement a = Measure(amsynth, nullptr, 16, o.seconds);
       const double ratio = a.realTimeFactor > 0.0 ? z.realTimeFactor / a.realTimeFactor : 0.0;
@@ -206,6 +227,7 @@ int Run(const Options& o) {
   std::printf("median ratio (Zelvane's real-time factor over amsynth's; above 1 is faster):\n");
   for (std::size_t i = 0; i < ratios.size(); ++i) {
     std::vector<double>& r = ratios[i];
+    if (r.empty()) continue;
     std::nth_element(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(r.size() / 2), r.end());
     std::printf("  %-12s %.3f\n", instrument_loads::Name(instrument_loads::kLoads[i]), r[r.size() / 2]);
   }
