@@ -1,13 +1,16 @@
 // The stereo filter measured: quality factors, responses, ramps, the
-// modulation path, rate changes and silence.
+// modulation path, rate changes, silence, and the voices' direct path
+// against a plain biquad.
+#include "engine/filter/stereo_filter.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
 
-#include "engine/filter/stereo_filter.h"
 #include "support/audio_analysis.h"
 
 namespace {
@@ -141,6 +144,83 @@ TEST(StereoFilter, SilenceAfterSoundNeverTurnsSubnormal) {
       ASSERT_FALSE(analysis::HasNonFinite(out));
     }
   }
+}
+
+// The textbook two-pole filter, one channel at a time in double precision,
+// for the settings a voice gives.
+class PlainBiquad {
+ public:
+  void Set(const StereoFilter& f, float cutoff, float resonance, int type) {
+    const double q = f.Quality(cutoff, resonance);
+    const double w = 2.0 * std::numbers::pi * cutoff / kRate;
+    const double cw = std::cos(w), sw = std::sin(w), alpha = sw / (2.0 * q), a0 = 1.0 + alpha;
+    const double b[3][3] = {{(1 - cw) / 2, 1 - cw, (1 - cw) / 2},
+                            {sw / 2, 0, -sw / 2},
+                            {(1 + cw) / 2, -(1 + cw), (1 + cw) / 2}};
+    for (int i = 0; i < 3; ++i) b_[i] = b[type][i] / a0;
+    a1_ = -2.0 * cw / a0;
+    a2_ = (1.0 - alpha) / a0;
+  }
+  float Step(int channel, float in) {
+    double* s = state_[static_cast<std::size_t>(channel)].data();  // x1 x2 y1 y2
+    const double y = b_[0] * in + b_[1] * s[0] + b_[2] * s[1] - a1_ * s[2] - a2_ * s[3];
+    s[1] = s[0], s[0] = in, s[3] = s[2], s[2] = y;
+    return static_cast<float>(y);
+  }
+
+ private:
+  double b_[3] = {}, a1_ = 0, a2_ = 0;
+  std::array<std::array<double, 4>, 2> state_{};
+};
+
+// Counts the changes a parameter reports.
+struct Counter : ParamUpdateListener {
+  int changes = 0;
+  void ParameterChanged(float, Parameter*) override { ++changes; }
+};
+
+TEST(StereoFilter, DirectChunksMatchThePlainBiquadAndNotifyNothing) {
+  StereoFilter f;
+  f.SetSampleRate(kRate);
+  Counter counter;
+  for (Parameter* p : {&f.cutoff(), &f.resonance(), &f.type()}) p->Subscribe(&counter);
+  const float cutoffBefore = f.cutoff().GetValue();
+  PlainBiquad plain;
+  // Different settings on each chunk, the same ones twice, odd sizes, and
+  // two channels that differ so a swap or a shared state shows.
+  struct Chunk {
+    int frames;
+    float cutoff, resonance, type;
+  };
+  const Chunk chunks[] = {{1, 300.0f, 10.0f, 0.0f},    {3, 300.0f, 10.0f, 0.0f},
+                          {17, 2500.0f, 40.0f, 0.0f},  {511, 2500.0f, 40.0f, 1.4f},
+                          {32, 60.0f, 70.0f, 0.0f},    {17, 9000.0f, 3.0f, 2.0f},
+                          {511, 30000.0f, 0.0f, 5.0f}, {3, 5.0f, 20.0f, -1.0f}};
+  std::vector<float> l = Sine(440.0f, 4096), r = Sine(1700.0f, 4096);
+  for (float& x : r) x *= -0.6f;
+  const std::vector<float> inL = l, inR = r;
+  int at = 0;
+  for (const Chunk& c : chunks) {
+    f.SetDirect(c.cutoff, c.resonance, c.type);
+    f.Filter(l.data() + at, r.data() + at, c.frames);
+    // As the parameters clamp and round: cutoff 20 .. 22000, resonance
+    // 0.01 .. 70, type 0 .. 2 rounded half up.
+    const float cutoff = std::clamp(c.cutoff, 20.0f, 22000.0f);
+    const float resonance = std::clamp(c.resonance, 0.01f, 70.0f);
+    const int type = std::clamp(static_cast<int>(std::floor(c.type + 0.5f)), 0, 2);
+    plain.Set(f, cutoff, resonance, type);
+    for (int i = at; i < at + c.frames; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const float wantL = plain.Step(0, inL[k]), wantR = plain.Step(1, inR[k]);
+      ASSERT_NEAR(l[k], wantL, 2e-6f * std::max(1.0f, std::fabs(wantL))) << "left frame " << i;
+      ASSERT_NEAR(r[k], wantR, 2e-6f * std::max(1.0f, std::fabs(wantR))) << "right frame " << i;
+    }
+    at += c.frames;
+  }
+  EXPECT_EQ(counter.changes, 0);
+  EXPECT_EQ(f.cutoff().GetValue(), cutoffBefore);
+  EXPECT_GT(analysis::Rms(std::span<const float>(l.data(), static_cast<std::size_t>(at))), 0.05);
+  for (Parameter* p : {&f.cutoff(), &f.resonance(), &f.type()}) p->Unsubscribe(&counter);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A resonant two-pole filter (low-pass, band-pass, high-pass) on two
 // channels with one set of coefficients: one per voice layer, driven in
-// 32-frame chunks, and two as the instrument's master filters.
-// Thread: Process on the audio thread; parameter changes from any thread
-// only mark the coefficients stale.
+// 32-frame chunks through SetDirect and Filter, and two as the instrument's
+// master filters, driven by their parameters through Process.
+// Thread: Process, SetDirect and Filter on the audio thread; parameter
+// changes from any thread only mark the coefficients stale.
 #pragma once
 
 #include <atomic>
@@ -24,6 +25,13 @@ class StereoFilter : public DSPComponent {
   // Forgets the signal history (a voice does this at note-on).
   void ClearState();
 
+  // A voice's settings for its next chunk, taken as the parameters would
+  // take them (clamped, the type rounded) but without touching them, so
+  // nothing is notified; the coefficients are recomputed only when a
+  // setting moves. Then Filter runs the chunk in place.
+  void SetDirect(float cutoff, float resonance, float type);
+  void Filter(float* left, float* right, int frames) { Run(left, right, left, right, frames); }
+
   // The quality factor for a cutoff and resonance, with the low-cutoff damping.
   float Quality(float cutoff, float resonance) const;
 
@@ -42,11 +50,18 @@ class StereoFilter : public DSPComponent {
   struct Coefficients {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
   };
-  struct ChannelState {
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  // Both channels' last two inputs and outputs, left first in each pair.
+  struct State {
+    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
+  };
+  // The settings the direct coefficients were computed for.
+  struct DirectSettings {
+    float cutoff = -1.0f, resonance = -1.0f;
+    int type = -1;
   };
 
-  void Compute(float cutoff);
+  void Compute(float cutoff) { Compute(cutoff, resonance_.GetValue(), type_.GetIntValue()); }
+  void Compute(float cutoff, float resonance, int type);
   void Run(const float* leftIn, const float* rightIn, float* leftOut, float* rightOut, int frames);
   bool ProcessModulated(const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
                         int frames);
@@ -59,6 +74,8 @@ class StereoFilter : public DSPComponent {
   std::atomic<bool> coefficientsStale_{true};
   float currentCutoff_ = 30.0f;
   bool damping_ = true;
+  std::atomic<bool> directStale_{true};  // the rate moved since SetDirect computed
+  DirectSettings direct_;
   Coefficients c_;
-  ChannelState left_, right_;
+  State state_;
 };

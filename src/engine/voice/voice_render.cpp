@@ -273,7 +273,7 @@ void Voice::RenderFilter(int n) {
     const int to = std::clamp(static_cast<int>(b.time), 0, n);
     const int length = to - from;
     if (length <= 0) continue;
-    filter_.type().SetValue(a.values[1]);
+    const float type = a.values[1];
     float cutoff = a.values[0];
     float resonance = a.values[2];
     const float cutoffSlope = (b.values[0] - a.values[0]) / static_cast<float>(length);
@@ -284,9 +284,8 @@ void Voice::RenderFilter(int n) {
       const float m = freqIn.hasModulation ? Ratio(Column(freqIn, at, freqHint, 0)) : 1.0f;
       const float mr = resIn.hasModulation ? Ratio(Column(resIn, at, resHint, 0)) : 1.0f;
       const float c = m * cutoff;
-      filter_.cutoff().SetValue(c * c * c * 22000.0f + keyFrequency);
-      filter_.resonance().SetValue(mr * resonance);
-      filter_.Process(l + from + done, r + from + done, l + from + done, r + from + done, chunk);
+      filter_.SetDirect(c * c * c * 22000.0f + keyFrequency, mr * resonance, type);
+      filter_.Filter(l + from + done, r + from + done, chunk);
       cutoff += cutoffSlope * static_cast<float>(chunk);
       resonance += resonanceSlope * static_cast<float>(chunk);
     }
