@@ -38,18 +38,18 @@ TEST_F(PlayingTest, UnisonSpreadsPanAndDetunesDownwards) {
   Key(60);
   Play(512);
   Voice& v = z->znote(0).layer(0);
-  EXPECT_FLOAT_EQ(v.oscillator(0).pan()[0].values[0], -0.5f);
-  EXPECT_FLOAT_EQ(v.oscillator(1).pan()[0].values[0], 0.0f);
-  EXPECT_FLOAT_EQ(v.oscillator(2).pan()[0].values[0], 0.5f);
+  EXPECT_FLOAT_EQ(v.oscillators().pan()[0].values[0], -0.5f);
+  EXPECT_FLOAT_EQ(v.oscillators().pan()[0].values[1], 0.0f);
+  EXPECT_FLOAT_EQ(v.oscillators().pan()[0].values[2], 0.5f);
 
   s.setting(VoiceSettings::kUnisonCount).SetValue(4.0f);
   SetLine(0, VoiceSettings::kVoice, {0, 0, 0.8f, 1.0f, 0.5f});
   Play(512);
   const float offsets[4] = {0.0f, -0.275f, -0.45f, -0.7875f};
   for (int k = 0; k < 4; ++k) {
-    EXPECT_NEAR(v.oscillator(k).frequency()[0].values[0], Hz(60.0f + offsets[k]), 1e-3) << k;
+    EXPECT_NEAR(v.oscillators().frequency()[0].values[k], Hz(60.0f + offsets[k]), 1e-3) << k;
   }
-  EXPECT_FLOAT_EQ(v.oscillator(3).pan()[0].values[0], 1.0f);  // 0.8 + 0.5 clamped
+  EXPECT_FLOAT_EQ(v.oscillators().pan()[0].values[3], 1.0f);  // 0.8 + 0.5 clamped
 }
 
 TEST_F(PlayingTest, VectorPositionWeighsTheCorners) {
@@ -57,10 +57,10 @@ TEST_F(PlayingTest, VectorPositionWeighsTheCorners) {
   Key(60);
   Play(512);
   Voice& v = z->znote(0).layer(0);
-  for (int c = 0; c < 4; ++c) EXPECT_NEAR(v.oscillator(0).weights()[0].values[c], 0.25f, 1e-6);
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(v.oscillators().weights()[0].values[c], 0.25f, 1e-6);
   SetLine(0, VoiceSettings::kWave, {-1.0f, 0.0f, 1.0f});
   Play(512);
-  EXPECT_GT(v.oscillator(0).weights()[0].values[0], 0.9999f);
+  EXPECT_GT(v.oscillators().weights()[0].values[0], 0.9999f);
 
   // Only the first corner's wave, the fundamental, is heard.
   PublishSines(z->voiceSettings(0).waveSet(), true);
@@ -74,7 +74,7 @@ TEST_F(PlayingTest, BalanceRunsOnlyTheStacksItNeeds) {
   SetLine(0, VoiceSettings::kWave, {0.0f, 0.0f, 0.0f});  // noise only
   Play(2048);
   Voice& v = z->znote(0).layer(0);
-  EXPECT_FLOAT_EQ(v.oscillator(0).phase(), 0.0f);  // the vector stack never ran
+  EXPECT_FLOAT_EQ(v.oscillators().phase(0), 0.0f);  // the vector stack never ran
   EXPECT_GT(analysis::Rms(left), 0.05);
   SetLine(0, VoiceSettings::kWave, {0.0f, 0.0f, 1.0f});  // vector only
   left.clear();
@@ -155,14 +155,14 @@ TEST_F(PlayingTest, PadAssignedToVectorXMovesTheMixture) {
   Key(60);
   Play(512);
   Voice& v = z->znote(0).layer(0);
-  EXPECT_NEAR(v.oscillator(0).weights()[0].values[2], 0.25f, 1e-4);
+  EXPECT_NEAR(v.oscillators().weights()[0].values[2], 0.25f, 1e-4);
   z->SetPadAssignment(0, 0, true, 0, kVectorX);
   z->performSource(0).x().SetValue(1.0f);
   Play(512 * 8);  // the pad's smoothing settles within a few blocks
-  EXPECT_GT(v.oscillator(0).weights().last().values[2], 0.98f);  // the corner at (1, 0)
+  EXPECT_GT(v.oscillators().weights().last().values[2], 0.98f);  // the corner at (1, 0)
   z->SetPadAssignment(0, 0, false, 0, -1);
   Play(512);
-  EXPECT_NEAR(v.oscillator(0).weights().last().values[2], 0.25f, 1e-4);
+  EXPECT_NEAR(v.oscillators().weights().last().values[2], 0.25f, 1e-4);
   // The sixth pad's Y axis reaches every layer of every note too.
   z->SetPadAssignment(5, 1, true, 4, kVectorY);
   EXPECT_TRUE(z->znote(3).layer(2).routing().row(16).enabled);

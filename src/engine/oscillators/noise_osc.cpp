@@ -11,13 +11,13 @@
 
 namespace {
 
-// The one table of the program and the number of oscillators using it. The
-// mutex is taken only when an oscillator is created or destroyed, which the
-// voices may do on different threads.
+// The one table of the program and the number of holds on it. The mutex is
+// taken only when a hold is taken or dropped, which the voices may do on
+// different threads.
 // Trivially destructible and constant-initialised: nothing of it is torn
 // down at exit, so oscillators of an instance destroyed while the process
 // exits still find it, and nothing is left behind when the library is
-// unloaded (the table goes with the last oscillator).
+// unloaded (the table goes with the last hold).
 struct SharedNoise {
   std::mutex mutex;
   int count = 0;
@@ -104,7 +104,7 @@ void AddScaled(const float* noise, int frames, float leftGain, float rightGain, 
 
 }  // namespace
 
-ZNoiseOsc::ZNoiseOsc() {
+NoiseTableHold::NoiseTableHold() {
   SharedNoise& shared = Shared();
   std::lock_guard lock(shared.mutex);
   if (shared.count == 0) shared.table = MakeTable().release();
@@ -112,7 +112,7 @@ ZNoiseOsc::ZNoiseOsc() {
   table_ = shared.table;
 }
 
-ZNoiseOsc::~ZNoiseOsc() {
+NoiseTableHold::~NoiseTableHold() {
   SharedNoise& shared = Shared();
   std::lock_guard lock(shared.mutex);
   if (--shared.count == 0) {
@@ -161,12 +161,12 @@ void ZNoiseOsc::Process(const float*, const float*, float* leftOut, float* right
       const bool wraps = index_ + count == kTableSize;
       // The frame that reads the table's last sample already plays the new values.
       const int before = wraps ? count - 1 : count;
-      AddScaled(table_ + index_, before, (1.0f - p) * a, p * a, left + j, right + j);
+      AddScaled(table() + index_, before, (1.0f - p) * a, p * a, left + j, right + j);
       if (wraps) {
         const float elapsed = static_cast<float>(j + before);
         a = a0 + amp.slope * elapsed;
         p = p0 + pan.slope * 0.5f * elapsed;
-        const float x = table_[kTableSize - 1];
+        const float x = table()[kTableSize - 1];
         left[j + before] += (1.0f - p) * x * a;
         right[j + before] += p * x * a;
         index_ = 0;

@@ -10,14 +10,26 @@
 #include "engine/envelope/envelope.h"
 #include "engine/oscillators/dsp_component.h"
 
+// A hold on the program's one table of white noise, which lives from the
+// first hold to the last. Holds are taken and dropped on any thread, never
+// on the audio thread (they lock).
+class NoiseTableHold {
+ public:
+  NoiseTableHold();
+  ~NoiseTableHold();
+  NoiseTableHold(const NoiseTableHold&) = delete;
+  NoiseTableHold& operator=(const NoiseTableHold&) = delete;
+  const float* data() const { return table_; }
+
+ private:
+  const float* table_;
+};
+
 class ZNoiseOsc : public DSPComponent {
  public:
   static constexpr int kTableSize = 1 << 17;
 
-  ZNoiseOsc();
-  ~ZNoiseOsc() override;
-  ZNoiseOsc(const ZNoiseOsc&) = delete;
-  ZNoiseOsc& operator=(const ZNoiseOsc&) = delete;
+  ZNoiseOsc() = default;
 
   // The inputs are not read; adds the frames described by the lists to the
   // outputs. Does nothing with fewer than two amplitude points.
@@ -31,16 +43,17 @@ class ZNoiseOsc : public DSPComponent {
 
   // Next table position to play: 0 at construction, never reset at note-on.
   int readIndex() const { return index_; }
-  const float* table() const { return table_; }
+  const float* table() const { return table_.data(); }
 
-  // The shared table while any noise oscillator exists (else null), and how
-  // many exist. They lock, so not for the audio thread.
+  // The shared table while any hold on it exists (else null), and how many
+  // holds exist (one per noise oscillator or unison noise). They lock, so not
+  // for the audio thread.
   static const float* SharedTable();
   static int InstanceCount();
 
  private:
   Envelope amplitude_{1, Envelope::kBlockCapacity};
   Envelope pan_{1, Envelope::kBlockCapacity};
-  const float* table_;  // alive as long as this oscillator
+  NoiseTableHold table_;
   int index_ = 0;
 };

@@ -18,8 +18,6 @@ float ValueAt(const Envelope& list, float t, int& hint, int column = 0) {
 
 Voice::Voice() : ZModSource(2), ZModTarget(7), lfo1_(0, 1), lfo2_(3, 2), routing_(ModulationContext{}) {
   SetComponentName("ZELVANE_VOICE");
-  for (auto& o : oscillators_) o = std::make_unique<VectorOsc>();
-  for (auto& n : noises_) n = std::make_unique<ZNoiseOsc>();
   filter_.enabled().SetValue(1.0f);
   filter_.cutoff().SetValue(80.0f);
   filter_.resonance().SetValue(10.0f);
@@ -49,14 +47,10 @@ void Voice::Start(Zelvane& instrument, int layer, std::uint32_t seed) {
   routing_ = RoutingTable(context);
 
   const WaveSet* waves = &settings_->waveSet();
-  for (auto& o : oscillators_) {
-    o->SetWaveSet(waves);
-    o->SetPhase(Random01() * static_cast<float>(waves->length()));
-  }
-  std::vector<SampleRateListener*> rateListeners = {this, &filter_, &lfo1_, &lfo2_};
-  std::vector<TempoListener*> tempoListeners = {this, &filter_, &lfo1_, &lfo2_};
-  for (auto& o : oscillators_) rateListeners.push_back(o.get()), tempoListeners.push_back(o.get());
-  for (auto& n : noises_) rateListeners.push_back(n.get()), tempoListeners.push_back(n.get());
+  oscillators_.SetWaveSet(waves);
+  for (int k = 0; k < kUnison; ++k) oscillators_.SetPhase(k, Random01() * static_cast<float>(waves->length()));
+  const std::vector<SampleRateListener*> rateListeners = {this, &filter_, &lfo1_, &lfo2_, &oscillators_, &noise_};
+  const std::vector<TempoListener*> tempoListeners = {this, &filter_, &lfo1_, &lfo2_, &oscillators_, &noise_};
   for (SampleRateListener* l : rateListeners) {
     instrument.sampleRateSource().AddSampleRateListener(l);
     l->SetSampleRate(instrument.sampleRateSource().currentSampleRate());
@@ -131,9 +125,7 @@ void Voice::NoteOn(int key, int velocity, float lfo1Phase, float lfo2Phase) {
   previousFrozen_ = currentFrozen_ = instrument_->editTime();
   hints_.fill(0);
   const auto length = static_cast<float>(settings_->waveSet().length());
-  for (int k = 0; k < kUnison; ++k) {
-    oscillators_[static_cast<std::size_t>(k)]->SetPhase(k == 0 ? 0.0f : Random01() * length);
-  }
+  for (int k = 0; k < kUnison; ++k) oscillators_.SetPhase(k, k == 0 ? 0.0f : Random01() * length);
   lfo1_.SetPhase(lfo1Phase);
   lfo2_.SetPhase(lfo2Phase);
   released_ = false;

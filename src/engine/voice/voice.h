@@ -1,6 +1,6 @@
 // One layer of one sounding note: walks the layer's six timeline lines for
-// each block, applies the routings, drives the unison stack of vector and
-// noise oscillators into a work buffer, filters it in 32-frame chunks,
+// each block, applies the routings, drives the unison copies of its vector
+// and noise oscillators into a work buffer, filters it in 32-frame chunks,
 // applies release and fades, feeds the effect sends and adds the result to
 // the note's output.
 // Thread: audio thread; set up once when the note pool is filled.
@@ -15,8 +15,8 @@
 #include "engine/filter/stereo_filter.h"
 #include "engine/modulation/lfo.h"
 #include "engine/modulation/routing_table.h"
-#include "engine/oscillators/noise_osc.h"
-#include "engine/oscillators/vector_osc.h"
+#include "engine/oscillators/unison_noise.h"
+#include "engine/oscillators/unison_osc.h"
 #include "engine/voice/voice_settings.h"
 
 class Zelvane;
@@ -60,7 +60,10 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   ZLFO& lfo(int i) { return i == 0 ? lfo1_ : lfo2_; }
   RoutingTable& routing() { return routing_; }
   StereoFilter& filter() { return filter_; }
-  VectorOsc& oscillator(int k) { return *oscillators_[static_cast<std::size_t>(k)]; }
+  // The unison copies' vector oscillators and noise, with the lists of the
+  // last block.
+  UnisonOsc& oscillators() { return oscillators_; }
+  UnisonNoise& noise() { return noise_; }
   // Resolves the settings' routing rows into this voice's rows.
   void SyncRoutings();
 
@@ -76,7 +79,9 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   void ToFrames(Envelope& list, float start, float step) const;
   void ComputeWeights();
   static void ToRatios(ZModValues& input);
-  void RenderOscillators(int frames, int count, bool vector, bool mixed);
+  // Each copy's pan, and each copy's frequency when the vector copies sound.
+  void CopyLists(int count, bool frequencies);
+  void RenderOscillators(int frames, int count, bool vector, bool noise, bool mixed);
   void RenderFilter(int frames);
   void ApplyRelease(int frames);
   void FeedSends(int frames);
@@ -89,14 +94,19 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   ZLFO lfo1_;
   ZLFO lfo2_;
   RoutingTable routing_;
-  std::array<std::unique_ptr<VectorOsc>, kUnison> oscillators_;
-  std::array<std::unique_ptr<ZNoiseOsc>, kUnison> noises_;
+  UnisonOsc oscillators_;
+  UnisonNoise noise_;
 
   static constexpr int kList = Envelope::kBlockCapacity;
-  Envelope amplitude_{1, kList}, voiceList_{5, kList}, wave_{3, kList}, weights_{4, kList},
-      filterList_{3, kList}, effects_{4, kList}, modulation_{23, kList}, vectorX_{1, kList},
-      vectorY_{1, kList}, balance_{1, kList}, release_{1, kList}, glide_{1, kList},
-      glideExtract_{1, kList}, spare_{1, kList};
+  Envelope amplitude_{1, kList}, voiceList_{5, kList}, wave_{3, kList}, filterList_{3, kList},
+      effects_{4, kList}, modulation_{23, kList}, vectorX_{1, kList}, vectorY_{1, kList},
+      balance_{1, kList}, release_{1, kList}, glide_{1, kList}, glideExtract_{1, kList},
+      spare_{1, kList};
+  // Per copy: pan and frequency, and the other of each pair for combining.
+  Envelope pan_{kUnison, kList}, panCombined_{kUnison, kList}, frequency_{kUnison, kList},
+      frequencyCombined_{kUnison, kList};
+  const Envelope* panList_ = &pan_;
+  const Envelope* frequencyList_ = &frequency_;
   std::array<int, VoiceSettings::kLineCount> hints_{};
   Work work_;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/instrument/zelvane.h"
+#include "engine/voice/copy_lists.h"
 #include "engine/voice/voice.h"
 
 namespace {
@@ -62,13 +63,14 @@ void Voice::ToRatios(ZModValues& input) {
 }
 
 void Voice::ComputeWeights() {
-  weights_.Clear();
+  Envelope& weights = oscillators_.weights();
+  weights.Clear();
   ZModValues& xIn = input(kVectorX);
   ZModValues& yIn = input(kVectorY);
   if (!xIn.hasModulation && !yIn.hasModulation) {
     for (int i = 0; i < wave_.size(); ++i) {
       const Breakpoint& p = wave_[i];
-      Breakpoint& w = weights_.Append(p.time);
+      Breakpoint& w = weights.Append(p.time);
       // Into the square as the modulated path below: far outside it the
       // weights overflow.
       Weights(std::clamp(p.values[0], -1.0f, 1.0f), std::clamp(p.values[1], -1.0f, 1.0f), 0.00001f,
@@ -92,7 +94,7 @@ void Voice::ComputeWeights() {
     const float t = std::min(tx, ty);
     const float x = Column(vectorX_, t, xHint, 0);
     const float y = Column(vectorY_, t, yHint, 0);
-    Breakpoint& w = weights_.Append(t);
+    Breakpoint& w = weights.Append(t);
     Weights(x, y, 0.01f, w.values.data());
     if (tx <= t) ++i;
     if (ty <= t) ++j;
@@ -138,10 +140,9 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
   lfo2_.SetPositiveOnly(s.setting(VoiceSettings::kLfo2Positive).GetBool());
   routing_.Evaluate(n, modulation_);
 
-  // 7-8: pitch, pan and vector lines; the corner weights.
+  // 7-8: pitch, pan and vector lines.
   ExtractLine(VoiceSettings::kVoice, voiceList_, false);
   ExtractLine(VoiceSettings::kWave, wave_, false);
-  ComputeWeights();
 
   // 9-11: work buffer, ratios, amplitude.
   std::fill_n(work_.left.begin(), n, 0.0f);
@@ -176,12 +177,11 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
                   glideHint_, true, nullptr);
     glideExtract_.Shift(-glideElapsed_);
   }
-  if (!allZero) RenderOscillators(n, unison, true, mixed);
+  RenderOscillators(n, unison, !allZero, !allOne, mixed);
   if (gliding_) {
     glideElapsed_ += static_cast<float>(n);
     if (glide_.size() < 2 || glideElapsed_ > glide_.last().time - glide_[0].time) gliding_ = false;
   }
-  if (!allOne) RenderOscillators(n, unison, false, mixed);
 
   // 16-18: filter, release, effect sends.
   if (s.setting(VoiceSettings::kFilterOn).GetBool()) RenderFilter(n);
@@ -201,58 +201,77 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
   }
 }
 
-void Voice::RenderOscillators(int n, int count, bool vector, bool mixed) {
-  const bool panModulated = input(kOscPan).hasModulation;
-  const bool pitchModulated = input(kOscPitch).hasModulation;
-  if (mixed && !vector) {
-    // The noise takes what the vector oscillators leave.
-    spare_.CopyFrom(balance_);
-    for (int i = 0; i < spare_.size(); ++i) spare_[i].values[0] = 1.0f - spare_[i].values[0];
-  }
-  for (int k = 0; k < count; ++k) {
-    Envelope& amplitude = vector ? oscillators_[static_cast<std::size_t>(k)]->amplitude()
-                                 : noises_[static_cast<std::size_t>(k)]->amplitude();
-    Envelope& pan = vector ? oscillators_[static_cast<std::size_t>(k)]->pan()
-                           : noises_[static_cast<std::size_t>(k)]->pan();
-    if (mixed) {
-      Product(amplitude_, vector ? balance_ : spare_, amplitude);
-    } else {
-      amplitude.CopyFrom(amplitude_);
-    }
-    pan.Clear();
-    VectorOsc* osc = vector ? oscillators_[static_cast<std::size_t>(k)].get() : nullptr;
-    if (osc != nullptr) osc->frequency().Clear();
-    for (int i = 0; i < voiceList_.size(); ++i) {
-      const Breakpoint& p = voiceList_[i];
-      const float centre = p.values[2], detune = p.values[3], spread = p.values[4];
-      float panK = centre;
-      if (count >= 2) {
-        panK = std::clamp(centre - spread + 2.0f * spread * static_cast<float>(k) / static_cast<float>(count - 1),
-                          -1.0f, 1.0f);
-      }
-      pan.Append(p.time, panK);
-      if (osc != nullptr) {
+void Voice::CopyLists(int count, bool frequencies) {
+  pan_.Clear();
+  if (frequencies) frequency_.Clear();
+  for (int i = 0; i < voiceList_.size(); ++i) {
+    const Breakpoint& p = voiceList_[i];
+    const float centre = p.values[2], detune = p.values[3], spread = p.values[4];
+    Breakpoint& pan = pan_.Append(p.time);
+    Breakpoint* frequency = frequencies ? &frequency_.Append(p.time) : nullptr;
+    for (int k = 0; k < count; ++k) {
+      const auto kk = static_cast<float>(k);
+      const auto at = static_cast<std::size_t>(k);
+      pan.values[at] = count >= 2
+                           ? std::clamp(centre - spread + 2.0f * spread * kk / static_cast<float>(count - 1), -1.0f, 1.0f)
+                           : centre;
+      if (frequency != nullptr) {
         const float pitch = p.values[0] + static_cast<float>(key_) -
-                            kDetuneFactors[k] * static_cast<float>(k) * detune / static_cast<float>(count) +
-                            p.values[1];
-        osc->frequency().Append(p.time, std::max(pitch, 0.0f));
+                            kDetuneFactors[k] * kk * detune / static_cast<float>(count) + p.values[1];
+        frequency->values[at] = std::max(pitch, 0.0f);
       }
     }
-    if (panModulated) {
-      pan.Add(input(kOscPan));
-      pan.Clamp(-1.0f);
-    }
-    if (osc != nullptr) {
-      Envelope& f = osc->frequency();
-      if (gliding_) f.Add(glideExtract_);
-      for (int i = 0; i < f.size(); ++i) f[i].values[0] = NoteToHz(std::max(f[i].values[0], 0.0f));
-      if (pitchModulated) f.MultiplyBy(input(kOscPitch));
-      osc->weights().CopyFrom(weights_);
-      osc->Process(nullptr, nullptr, work_.left.data(), work_.right.data(), n);
+  }
+  panList_ = &pan_;
+  if (input(kOscPan).hasModulation) {
+    copy_lists::AddEach(pan_, input(kOscPan), count, panCombined_);
+    panCombined_.Clamp(-1.0f);
+    panList_ = &panCombined_;
+  }
+  if (!frequencies) return;
+  Envelope* f = &frequency_;
+  if (gliding_) {
+    copy_lists::AddEach(frequency_, glideExtract_, count, frequencyCombined_);
+    f = &frequencyCombined_;
+  }
+  for (int i = 0; i < f->size(); ++i) {
+    float* v = (*f)[i].values.data();
+    for (int k = 0; k < count; ++k) v[k] = NoteToHz(std::max(v[k], 0.0f));
+  }
+  frequencyList_ = f;
+  if (input(kOscPitch).hasModulation) {
+    Envelope& into = f == &frequency_ ? frequencyCombined_ : frequency_;
+    copy_lists::MultiplyEach(*f, input(kOscPitch), count, into);
+    frequencyList_ = &into;
+  }
+}
+
+void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mixed) {
+  CopyLists(count, vector);
+  if (vector) {
+    ComputeWeights();
+    if (mixed) {
+      Product(amplitude_, balance_, oscillators_.amplitude());
     } else {
-      noises_[static_cast<std::size_t>(k)]->Process(nullptr, nullptr, work_.left.data(),
-                                                     work_.right.data(), n);
+      oscillators_.amplitude().CopyFrom(amplitude_);
     }
+    oscillators_.pan().CopyFrom(*panList_);
+    oscillators_.frequency().CopyFrom(*frequencyList_);
+    oscillators_.SetCopies(count);
+    oscillators_.Process(nullptr, nullptr, work_.left.data(), work_.right.data(), n);
+  }
+  if (noise) {
+    if (mixed) {
+      // The noise takes what the vector oscillators leave.
+      spare_.CopyFrom(balance_);
+      for (int i = 0; i < spare_.size(); ++i) spare_[i].values[0] = 1.0f - spare_[i].values[0];
+      Product(amplitude_, spare_, noise_.amplitude());
+    } else {
+      noise_.amplitude().CopyFrom(amplitude_);
+    }
+    noise_.pan().CopyFrom(*panList_);
+    noise_.SetCopies(count);
+    noise_.Process(nullptr, nullptr, work_.left.data(), work_.right.data(), n);
   }
 }
 

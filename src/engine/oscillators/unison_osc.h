@@ -1,0 +1,119 @@
+// The unison copies of a layer's vector oscillator, rendered together: up to
+// four copies that share the amplitude and corner-weight lists, each with its
+// own phase, pitch and pan, and each taking new weights, pan and pitch at its
+// own cycle starts, exactly as one VectorOsc per copy would. A copy renders
+// four frames a step; while the weights hold still it reads a table of the
+// corners already mixed by them, built once for those weights.
+// Thread: the voice fills the lists and calls Process on the audio thread;
+// Process never allocates, locks or throws.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/envelope/envelope.h"
+#include "engine/oscillators/dsp_component.h"
+#include "engine/oscillators/wave_set.h"
+
+class UnisonOsc : public DSPComponent {
+ public:
+  static constexpr int kMaxCopies = 4;
+
+  UnisonOsc();
+
+  // Copies the next Process renders, 1 to kMaxCopies.
+  void SetCopies(int copies);
+  int copies() const { return copies_; }
+
+  // The inputs are not read; adds the frames described by the lists to the
+  // outputs. Does nothing with fewer than two amplitude points, or without
+  // tables to play.
+  void Process(const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
+               int frames) override;
+
+  // Per-block breakpoint lists, refilled by the voice before every block;
+  // times are frame offsets from the block start and all four span the block.
+  Envelope& amplitude() { return amplitude_; }  // linear level, every copy's
+  Envelope& weights() { return weights_; }      // four corner weights, every copy's
+  Envelope& frequency() { return frequency_; }  // Hz, value k for copy k
+  Envelope& pan() { return pan_; }              // -1 left ... +1 right, value k for copy k
+
+  // Linked at layer start; the tables are read once per block. Null plays nothing.
+  void SetWaveSet(const WaveSet* set) { waveSet_ = set; }
+
+  // A copy's position in wave samples, 0 <= phase < length; set at note-on
+  // and carried from block to block.
+  float phase(int copy) const;
+  void SetPhase(int copy, float phase);
+
+  // Whether copies may read mixed tables (they may unless switched off);
+  // off, every frame mixes the four corners itself.
+  void SetMixedTables(bool on) { mixedTables_ = on; }
+
+ private:
+  // The current segment of one list: start values, slopes per frame and the
+  // frames it covers in the block.
+  struct Segment {
+    float start[4] = {};
+    float slope[4] = {};
+    int begin = 0;
+    int end = 0;
+    int next = 0;  // index of the segment's end point
+  };
+  // A table of the four corners mixed by one set of weights, for one level
+  // of one tables object, with the first sample repeated at its end.
+  struct MixedTable {
+    std::uint64_t serial = 0;  // of the tables; 0 for none
+    int level = -1;
+    std::array<float, 4> weights{};
+    std::vector<float> samples;
+    std::uint64_t usedInRun = 0;
+  };
+  struct MixedKey {
+    std::uint64_t serial = 0;
+    int level = -1;
+    std::array<float, 4> weights{};
+    bool operator==(const MixedKey&) const = default;
+  };
+  // One copy's state and the values of its current cycle.
+  struct Copy {
+    double phase = 0.0;  // double keeps the 16.16 phase exact between blocks
+    alignas(16) float weights[4] = {};
+    float leftGain = 0.5f;
+    float rightGain = 0.5f;
+    float step = 0.0f;
+    std::uint64_t delta = 0;  // 16.16 step, reduced below one cycle
+    MixedKey lastKey;         // of the copy's previous run
+  };
+
+  enum List { kAmplitude = 0, kWeights, kFrequency, kPan, kListCount };
+
+  static void StartSegment(const Envelope& list, int values, int first, int at, Segment& s);
+  void StartAmplitude(int first, int at);
+  void UpdateWeights(Copy& c, int frame) const;
+  void UpdatePan(Copy& c, int k, int frame) const;
+  void UpdateStep(Copy& c, int k, int frame, std::uint64_t wrap) const;
+  // The mixed table for copy k's run at this level, when there is one or it
+  // is worth building (the copy asked for the same one in its previous run).
+  const float* Mixed(Copy& c, const WaveTables& tables, int level);
+  // Copy k's frames [begin, begin + frames) of the block, amplitude a at
+  // begin moving by slope a frame, added into left and right (at begin).
+  void RenderCopy(int k, const float* table, int length, const float* mixed, std::uint64_t& phase,
+                  int begin, int frames, float a, float slope, float* left, float* right);
+
+  Envelope amplitude_{1, Envelope::kBlockCapacity};
+  Envelope weights_{4, Envelope::kBlockCapacity};
+  Envelope frequency_{kMaxCopies, Envelope::kBlockCapacity};
+  Envelope pan_{kMaxCopies, Envelope::kBlockCapacity};
+  const WaveSet* waveSet_ = nullptr;
+  int copies_ = 1;
+  bool mixedTables_ = true;
+
+  // Where the current block's walk stands.
+  Segment segments_[kListCount];
+  std::array<Copy, kMaxCopies> copy_;
+  std::array<MixedTable, 2> mixed_;
+  std::uint64_t run_ = 0;   // runs rendered, to tell which tables the current one uses
+  float ratePerHz_ = 0.0f;  // wave samples per frame per Hz
+};
