@@ -1,4 +1,6 @@
 // The block render of a voice layer.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -342,11 +344,11 @@ void Voice::ApplyRelease(int n) {
 
 void Voice::FeedSends(int n) {
   Zelvane& z = *instrument_;
-  const bool reverb = z.reverb().enabled().GetBool();
-  const bool delay = z.delay().enabled().GetBool();
-  const bool distortion = z.distortion().enabled().GetBool();
-  if (!reverb && !delay && !distortion) return;
+  const bool on[3] = {z.reverb().enabled().GetBool(), z.delay().enabled().GetBool(),
+                      z.distortion().enabled().GetBool()};
+  if (!on[0] && !on[1] && !on[2]) return;
   ExtractLine(VoiceSettings::kEffects, effects_, false);
+  static constexpr Zelvane::Send kSends[3] = {Zelvane::kReverbSend, Zelvane::kDelaySend, Zelvane::kDistortionSend};
   float* l = work_.left.data();
   float* r = work_.right.data();
   for (int i = 0; i + 1 < effects_.size(); ++i) {
@@ -355,27 +357,57 @@ void Voice::FeedSends(int n) {
     const int from = std::clamp(static_cast<int>(a.time), 0, n);
     const int to = std::clamp(static_cast<int>(b.time), 0, n);
     if (to <= from) continue;
-    const float span = static_cast<float>(to - from);
-    auto send = [&](int value, float* busL, float* busR) {
-      const float s0 = a.values[static_cast<std::size_t>(value)];
-      const float s1 = b.values[static_cast<std::size_t>(value)];
-      if (!(s0 > 0.0f && s1 > 0.0f)) return false;
-      for (int f = from; f < to; ++f) {
-        const float g = s0 + (s1 - s0) * static_cast<float>(f - from) / span;
-        busL[f] += l[f] * g;
-        busR[f] += r[f] * g;
+    // The sends that take something here, each level s0 + (s1 - s0) x i / span at frame from + i.
+    struct Send {
+      float s0, rise, *left, *right;
+      float At(float i, float span) const { return s0 + rise * i / span; }
+      __m128 At(__m128 i, __m128 span) const {
+        return _mm_add_ps(_mm_set1_ps(s0), _mm_div_ps(_mm_mul_ps(_mm_set1_ps(rise), i), span));
       }
-      return true;
     };
-    if (reverb) send(1, z.sendLeft(Zelvane::kReverbSend), z.sendRight(Zelvane::kReverbSend));
-    if (delay) send(2, z.sendLeft(Zelvane::kDelaySend), z.sendRight(Zelvane::kDelaySend));
-    if (distortion && send(3, z.sendLeft(Zelvane::kDistortionSend), z.sendRight(Zelvane::kDistortionSend))) {
-      // An insert: what goes to the distortion leaves the dry signal.
-      const float s0 = a.values[3], s1 = b.values[3];
-      for (int f = from; f < to; ++f) {
-        const float g = 1.0f - (s0 + (s1 - s0) * static_cast<float>(f - from) / span);
-        l[f] *= g;
-        r[f] *= g;
+    Send sends[3];
+    int count = 0;
+    bool insert = false;  // what goes to the distortion leaves the dry signal
+    for (int k = 0; k < 3; ++k) {
+      const float s0 = a.values[static_cast<std::size_t>(k + 1)];
+      const float s1 = b.values[static_cast<std::size_t>(k + 1)];
+      if (!on[k] || !(s0 > 0.0f && s1 > 0.0f)) continue;
+      sends[count++] = {s0, s1 - s0, z.sendLeft(kSends[k]), z.sendRight(kSends[k])};
+      insert = k == 2;
+    }
+    if (count == 0) continue;
+    const auto span = static_cast<float>(to - from);
+    const __m128 spans = _mm_set1_ps(span);
+    __m128 index = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    int f = from;
+    for (; f + 4 <= to; f += 4) {
+      const __m128 x = _mm_loadu_ps(l + f);
+      const __m128 y = _mm_loadu_ps(r + f);
+      __m128 g = _mm_setzero_ps();
+      for (int k = 0; k < count; ++k) {
+        const Send& s = sends[k];
+        g = s.At(index, spans);
+        _mm_storeu_ps(s.left + f, _mm_add_ps(_mm_loadu_ps(s.left + f), _mm_mul_ps(x, g)));
+        _mm_storeu_ps(s.right + f, _mm_add_ps(_mm_loadu_ps(s.right + f), _mm_mul_ps(y, g)));
+      }
+      if (insert) {
+        const __m128 dry = _mm_sub_ps(_mm_set1_ps(1.0f), g);
+        _mm_storeu_ps(l + f, _mm_mul_ps(x, dry));
+        _mm_storeu_ps(r + f, _mm_mul_ps(y, dry));
+      }
+      index = _mm_add_ps(index, _mm_set1_ps(4.0f));
+    }
+    for (; f < to; ++f) {
+      float g = 0.0f;
+      for (int k = 0; k < count; ++k) {
+        const Send& s = sends[k];
+        g = s.At(static_cast<float>(f - from), span);
+        s.left[f] += l[f] * g;
+        s.right[f] += r[f] * g;
+      }
+      if (insert) {
+        l[f] *= 1.0f - g;
+        r[f] *= 1.0f - g;
       }
     }
   }
