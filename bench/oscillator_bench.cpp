@@ -1,5 +1,7 @@
 // Nanoseconds per output frame of one vector oscillator (512-frame blocks
-// with a few segments, as a voice fills them) and of one noise oscillator.
+// with a few segments, as a voice fills them), of each copy of a four-copy
+// unison stack (weights held, so mixed tables, or sliding, so every frame
+// mixes the corners) and of one noise oscillator.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "engine/oscillators/noise_osc.h"
+#include "engine/oscillators/unison_osc.h"
 #include "engine/oscillators/vector_osc.h"
 #include "engine/oscillators/wave_set.h"
 
@@ -77,6 +80,54 @@ void BM_VectorOsc3520(benchmark::State& state) {
 }
 BENCHMARK(BM_VectorOsc440);
 BENCHMARK(BM_VectorOsc3520);
+
+// Four copies a little apart in pitch and pan; the weights held or sliding.
+void Unison(benchmark::State& state, float hz, bool sliding) {
+  WaveSet set;
+  set.Publish(Tables());
+  UnisonOsc osc;
+  osc.SetSampleRate(44100.0f);
+  osc.SetWaveSet(&set);
+  osc.SetCopies(UnisonOsc::kMaxCopies);
+  osc.amplitude().Append(0.0f, 0.5f);
+  osc.amplitude().Append(static_cast<float>(kBlock), 0.5f);
+  osc.weights().Append(0.0f).values = {0.7f, 0.1f, 0.1f, 0.1f};
+  osc.weights().Append(static_cast<float>(kBlock)).values = {sliding ? 0.1f : 0.7f, 0.1f, 0.1f,
+                                                             0.1f};
+  for (float t : {0.0f, static_cast<float>(kBlock)}) {
+    Breakpoint& f = osc.frequency().Append(t);
+    Breakpoint& p = osc.pan().Append(t);
+    for (int k = 0; k < UnisonOsc::kMaxCopies; ++k) {
+      f.values[static_cast<std::size_t>(k)] = hz * (1.0f - 0.003f * static_cast<float>(k));
+      p.values[static_cast<std::size_t>(k)] = -0.6f + 0.4f * static_cast<float>(k);
+    }
+  }
+  std::vector<float> l(kBlock), r(kBlock);
+  for (auto _ : state) {
+    osc.Process(nullptr, nullptr, l.data(), r.data(), kBlock);
+    benchmark::DoNotOptimize(l.data());
+    benchmark::DoNotOptimize(r.data());
+    benchmark::ClobberMemory();
+    if (std::fabs(l[0]) > 1.0e6f) std::fill(l.begin(), l.end(), 0.0f);
+  }
+  const double copyFrames =
+      static_cast<double>(state.iterations()) * kBlock * UnisonOsc::kMaxCopies;
+  state.counters["ns/frame"] =
+      benchmark::Counter(copyFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_UnisonHeld440(benchmark::State& state) {
+  Unison(state, 440.0f, false);
+}
+void BM_UnisonHeld3520(benchmark::State& state) {
+  Unison(state, 3520.0f, false);
+}
+void BM_UnisonSliding440(benchmark::State& state) {
+  Unison(state, 440.0f, true);
+}
+BENCHMARK(BM_UnisonHeld440);
+BENCHMARK(BM_UnisonHeld3520);
+BENCHMARK(BM_UnisonSliding440);
 
 void BM_NoiseOsc(benchmark::State& state) {
   ZNoiseOsc osc;

@@ -48,21 +48,24 @@ struct Shape {
   float pan[3];
 };
 
-// Block b's lists: amplitude and pitch ramp or hold, the weights hold for
-// several blocks, then slide, then jump.
+// Block b's lists: amplitude, pitch and pan ramp or hold (every copy's
+// pitch and pan hold in every other block), the weights hold for several
+// blocks, then slide, then jump.
 Shape BlockShape(int b, int copy) {
   const auto k = static_cast<float>(copy);
   const float hz =
       180.0f * (1.0f + 0.013f * k) * (b % 7 == 3 ? 1.5f : 1.0f) + 2.0f * static_cast<float>(b % 5);
   const bool slide = b % 6 == 5;
+  const bool hold = b % 2 == 0;
   const std::array<float, 4> still =
       b % 12 < 6 ? std::array{0.4f, 0.3f, 0.2f, 0.1f} : std::array{0.1f, 0.0f, 0.6f, 0.3f};
   const std::array<float, 4> other{0.25f, 0.25f, 0.25f, 0.25f};
   const float a = b % 4 == 1 ? 0.0f : 0.6f;
+  const float pan = -0.8f + 0.5f * k;
   return {{a, b % 3 == 0 ? 0.9f : a, b % 4 == 2 ? 0.2f : a},
           {still, slide ? other : still, still},
-          {hz, hz * 1.02f, hz},
-          {-0.8f + 0.5f * k, 0.3f * k - 0.5f, 0.9f - 0.4f * k}};
+          {hz, hold ? hz : hz * 1.02f, hz},
+          {pan, hold ? pan : 0.3f * k - 0.5f, hold ? pan : 0.9f - 0.4f * k}};
 }
 
 // Three points: the start, the middle (when the block has one) and the end.

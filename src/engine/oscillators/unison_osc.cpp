@@ -73,7 +73,8 @@ inline float Fraction(std::uint64_t p) {
   return static_cast<float>(static_cast<int>(p & kFracMask)) * static_cast<float>(1.0 / kOne);
 }
 
-// One copy's frames inside one cycle: weights, pan and step hold throughout.
+// One copy's frames inside one cycle (or a whole run, when nothing it
+// takes at a cycle start moves): weights, pan and step hold throughout.
 struct Chunk {
   std::uint64_t phase;
   std::uint64_t delta;
@@ -84,33 +85,35 @@ struct Chunk {
   int frames;
   float* left;  // at the run start
   float* right;
+  std::uint64_t wrapMask;  // length << 16, less one: the phase wraps inside the chunk
+
+  // Adds four frames' mono values from frame f of the run, scaled by the
+  // level and the pan gains (as mono x (level x gain)). A level that holds
+  // is the same at every frame: kRamp false.
+  template <bool kRamp>
+  void AddFour(__m128 mono, __m128 frame, int f) const {
+    __m128 level = _mm_set1_ps(amplitude);
+    if constexpr (kRamp) level = _mm_add_ps(level, _mm_mul_ps(_mm_set1_ps(slope), frame));
+    float* l = left + f;
+    float* r = right + f;
+    _mm_storeu_ps(
+        l, _mm_add_ps(_mm_loadu_ps(l), _mm_mul_ps(mono, _mm_mul_ps(level, _mm_set1_ps(leftGain)))));
+    _mm_storeu_ps(r, _mm_add_ps(_mm_loadu_ps(r),
+                                _mm_mul_ps(mono, _mm_mul_ps(level, _mm_set1_ps(rightGain)))));
+  }
+  void AddOne(float mono, int f) const {
+    const float level = amplitude + slope * static_cast<float>(f);
+    left[f] += mono * (level * leftGain);
+    right[f] += mono * (level * rightGain);
+  }
 };
-
-// Adds four frames' mono values from frame f of the run, scaled by the
-// level and the pan gains (as mono x (level x gain)).
-inline void AddFour(const Chunk& c, __m128 mono, __m128 frame, int f) {
-  const __m128 level =
-      _mm_add_ps(_mm_set1_ps(c.amplitude), _mm_mul_ps(_mm_set1_ps(c.slope), frame));
-  float* l = c.left + f;
-  float* r = c.right + f;
-  _mm_storeu_ps(
-      l, _mm_add_ps(_mm_loadu_ps(l), _mm_mul_ps(mono, _mm_mul_ps(level, _mm_set1_ps(c.leftGain)))));
-  _mm_storeu_ps(r, _mm_add_ps(_mm_loadu_ps(r),
-                              _mm_mul_ps(mono, _mm_mul_ps(level, _mm_set1_ps(c.rightGain)))));
-}
-
-inline void AddOne(const Chunk& c, float mono, int f) {
-  const float level = c.amplitude + c.slope * static_cast<float>(f);
-  c.left[f] += mono * (level * c.leftGain);
-  c.right[f] += mono * (level * c.rightGain);
-}
 
 // Four lanes of 32-bit phases (only their fractions are used) and their frame numbers.
 struct Steps {
   __m128i fraction;
   __m128i fractionStep;
   __m128 frame;
-  Steps(const Chunk& c) {
+  explicit Steps(const Chunk& c) {
     const auto p = static_cast<std::uint32_t>(c.phase), d = static_cast<std::uint32_t>(c.delta);
     fraction = _mm_setr_epi32(static_cast<int>(p), static_cast<int>(p + d),
                               static_cast<int>(p + 2 * d), static_cast<int>(p + 3 * d));
@@ -130,6 +133,7 @@ struct Steps {
 
 // The chunk from the interleaved corners of one level: each frame's corners
 // interpolated, weighted and summed, as VectorOsc does.
+template <bool kRamp>
 std::uint64_t RenderCorners(const float* table, int length, const Chunk& c) {
   const char* bytes = reinterpret_cast<const char*>(table);
   const std::uint64_t offsetMask = (static_cast<std::uint64_t>(length) - 1) << 4;
@@ -149,22 +153,27 @@ std::uint64_t RenderCorners(const float* table, int length, const Chunk& c) {
     const __m128 m1 = corners(p + d, Broadcast(t, 1));
     const __m128 m2 = corners(p + 2 * d, Broadcast(t, 2));
     const __m128 m3 = corners(p + 3 * d, Broadcast(t, 3));
-    AddFour(c, LaneSums(m0, m1, m2, m3), steps.frame, c.first + f);
+    c.AddFour<kRamp>(LaneSums(m0, m1, m2, m3), steps.frame, c.first + f);
     steps.Next();
     p += 4 * d;
   }
   for (; f < c.frames; ++f) {
-    AddOne(c, LaneSum(corners(p, _mm_set1_ps(Fraction(p)))), c.first + f);
+    c.AddOne(LaneSum(corners(p, _mm_set1_ps(Fraction(p)))), c.first + f);
     p += d;
   }
   return p;
 }
 
-// The chunk from a mixed table: two neighbouring samples read at once.
+// The chunk from a mixed table: two neighbouring samples read at once. With
+// kWrapping the phase wraps inside the chunk (by the mask, the wave being a
+// power of two long).
+template <bool kRamp, bool kWrapping>
 std::uint64_t RenderMixed(const float* mixed, const Chunk& c) {
   const std::uint64_t d = c.delta;
+  const std::uint64_t mask = c.wrapMask;
   std::uint64_t p = c.phase;
-  auto pair = [mixed](std::uint64_t q) {
+  auto pair = [&](std::uint64_t q) {
+    if constexpr (kWrapping) q &= mask;
     return reinterpret_cast<const __m64*>(mixed + (q >> 16));
   };
   Steps steps(c);
@@ -174,15 +183,17 @@ std::uint64_t RenderMixed(const float* mixed, const Chunk& c) {
     const __m128 b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(p + 2 * d)), pair(p + 3 * d));
     const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 x1 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-    AddFour(c, _mm_add_ps(x0, _mm_mul_ps(_mm_sub_ps(x1, x0), steps.Fractions())), steps.frame,
-            c.first + f);
+    c.AddFour<kRamp>(_mm_add_ps(x0, _mm_mul_ps(_mm_sub_ps(x1, x0), steps.Fractions())), steps.frame,
+                     c.first + f);
     steps.Next();
     p += 4 * d;
+    if constexpr (kWrapping) p &= mask;
   }
   for (; f < c.frames; ++f) {
     const float* x = mixed + (p >> 16);
-    AddOne(c, x[0] + (x[1] - x[0]) * Fraction(p), c.first + f);
+    c.AddOne(x[0] + (x[1] - x[0]) * Fraction(p), c.first + f);
     p += d;
+    if constexpr (kWrapping) p &= mask;
   }
   return p;
 }
@@ -397,7 +408,19 @@ void UnisonOsc::RenderCopy(int k, const float* table, int length, const float* m
                            float* left, float* right) {
   Copy& c = copy_[static_cast<std::size_t>(k)];
   const std::uint64_t wrap = static_cast<std::uint64_t>(length) << 16;
+  const bool ramp = slope != 0.0f;
   std::uint64_t p = phase;
+  if (mixed != nullptr && segments_[kPan].slope[k] == 0.0f &&
+      segments_[kFrequency].slope[k] == 0.0f) {
+    // Nothing the copy takes at a cycle start moves here (the weights hold
+    // too, or there would be no mixed table): the run is one chunk.
+    if (p >= wrap) p -= wrap;
+    const Chunk all{
+        p,     c.delta, _mm_load_ps(c.weights), c.leftGain, c.rightGain, a, slope, 0, frames, left,
+        right, wrap - 1};
+    phase = ramp ? RenderMixed<true, true>(mixed, all) : RenderMixed<false, true>(mixed, all);
+    return;
+  }
   int j = 0;
   while (j < frames) {
     if (p >= wrap) {
@@ -413,9 +436,14 @@ void UnisonOsc::RenderCopy(int k, const float* table, int length, const float* m
       if (inside < static_cast<std::uint64_t>(chunk)) chunk = static_cast<int>(inside);
     }
     const Chunk part{
-        p,    c.delta, _mm_load_ps(c.weights), c.leftGain, c.rightGain, a, slope, j, chunk,
-        left, right};
-    p = mixed != nullptr ? RenderMixed(mixed, part) : RenderCorners(table, length, part);
+        p,     c.delta, _mm_load_ps(c.weights), c.leftGain, c.rightGain, a, slope, j, chunk, left,
+        right, wrap - 1};
+    if (mixed != nullptr) {
+      p = ramp ? RenderMixed<true, false>(mixed, part) : RenderMixed<false, false>(mixed, part);
+    } else {
+      p = ramp ? RenderCorners<true>(table, length, part)
+               : RenderCorners<false>(table, length, part);
+    }
     j += chunk;
   }
   phase = p;
