@@ -48,14 +48,15 @@ void StereoFilter::ClearState() {
 }
 
 void StereoFilter::SetDirect(float cutoff, float resonance, float type) {
-  const DirectSettings now{cutoff_.RoundAndClamp(cutoff), resonance_.RoundAndClamp(resonance),
-                           static_cast<int>(type_.RoundAndClamp(type))};
-  if (now.cutoff == direct_.cutoff && now.resonance == direct_.resonance &&
-      now.type == direct_.type && !directStale_.exchange(false, std::memory_order_relaxed)) {
-    return;
-  }
+  const bool stale = directStale_.exchange(false, std::memory_order_relaxed);
+  DirectSettings now{cutoff_.RoundAndClamp(cutoff),
+                     resonance_.RoundAndClamp(resonance),
+                     static_cast<int>(type_.RoundAndClamp(type)),
+                     {cutoff, resonance, type}};
+  const bool same = now.cutoff == direct_.cutoff && now.resonance == direct_.resonance &&
+                    now.type == direct_.type;
   direct_ = now;
-  Compute(now.cutoff, now.resonance, now.type);
+  if (!same || stale) Compute(now.cutoff, now.resonance, now.type);
 }
 
 float StereoFilter::Quality(float cutoff, float resonance) const {

@@ -28,8 +28,13 @@ class StereoFilter : public DSPComponent {
   // A voice's settings for its next chunk, taken as the parameters would
   // take them (clamped, the type rounded) but without touching them, so
   // nothing is notified; the coefficients are recomputed only when a
-  // setting moves. Then Filter runs the chunk in place.
+  // setting moves. Then Filter runs the chunk in place. Holds tells that
+  // SetDirect would change nothing, so chunks may be filtered together.
   void SetDirect(float cutoff, float resonance, float type);
+  bool Holds(float cutoff, float resonance, float type) const {
+    return cutoff == direct_.given[0] && resonance == direct_.given[1] &&
+           type == direct_.given[2] && !directStale_.load(std::memory_order_relaxed);
+  }
   void Filter(float* left, float* right, int frames) { Run(left, right, left, right, frames); }
 
   // The quality factor for a cutoff and resonance, with the low-cutoff damping.
@@ -58,6 +63,7 @@ class StereoFilter : public DSPComponent {
   struct DirectSettings {
     float cutoff = -1.0f, resonance = -1.0f;
     int type = -1;
+    float given[3] = {-1.0f, -1.0f, -1.0f};  // as SetDirect was given them
   };
 
   void Compute(float cutoff) { Compute(cutoff, resonance_.GetValue(), type_.GetIntValue()); }

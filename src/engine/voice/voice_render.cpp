@@ -287,6 +287,8 @@ void Voice::RenderFilter(int n) {
   int freqHint = 0, resHint = 0;
   float* l = work_.left.data();
   float* r = work_.right.data();
+  // Frames whose chunks had the same settings wait to be filtered together.
+  int waiting = 0, waitingFrom = 0;
   for (int i = 0; i + 1 < filterList_.size(); ++i) {
     const Breakpoint& a = filterList_[i];
     const Breakpoint& b = filterList_[i + 1];
@@ -305,12 +307,21 @@ void Voice::RenderFilter(int n) {
       const float m = freqIn.hasModulation ? Ratio(Column(freqIn, at, freqHint, 0)) : 1.0f;
       const float mr = resIn.hasModulation ? Ratio(Column(resIn, at, resHint, 0)) : 1.0f;
       const float c = m * cutoff;
-      filter_.SetDirect(c * c * c * 22000.0f + keyFrequency, mr * resonance, type);
-      filter_.Filter(l + from + done, r + from + done, chunk);
+      const float hz = c * c * c * 22000.0f + keyFrequency;
+      if (waiting > 0 && (!filter_.Holds(hz, mr * resonance, type) || waitingFrom + waiting != from + done)) {
+        filter_.Filter(l + waitingFrom, r + waitingFrom, waiting);
+        waiting = 0;
+      }
+      if (waiting == 0) {
+        filter_.SetDirect(hz, mr * resonance, type);
+        waitingFrom = from + done;
+      }
+      waiting += chunk;
       cutoff += cutoffSlope * static_cast<float>(chunk);
       resonance += resonanceSlope * static_cast<float>(chunk);
     }
   }
+  if (waiting > 0) filter_.Filter(l + waitingFrom, r + waitingFrom, waiting);
 }
 
 void Voice::ApplyRelease(int n) {
