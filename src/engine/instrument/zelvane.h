@@ -194,6 +194,10 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   enum Send { kReverbSend = 0, kDelaySend = 1, kDistortionSend = 2 };
   float* sendLeft(Send s) { return SendBus(s).left.data(); }
   float* sendRight(Send s) { return SendBus(s).right.data(); }
+  // The buffers a voice renders its block into (kBusFrames long): the
+  // voices render one after another, so they share one pair, kept in cache.
+  float* voiceWorkLeft() { return voiceWork_.left.data(); }
+  float* voiceWorkRight() { return voiceWork_.right.data(); }
   ZNote& znote(int i);
   bool sustainHeld() const { return sustainHeld_.load(std::memory_order_relaxed); }
   int heldKeyCount() const { return heldCount_; }
@@ -276,7 +280,7 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   DelayEffect delay_;
   ReverbEffect reverb_;
   ZDistortionEffect distortion_;
-  Bus delayBus_, reverbBus_, distortionBus_;
+  Bus delayBus_, reverbBus_, distortionBus_, voiceWork_;
   StereoFilter filter1_, filter2_;
   Bus effectReturn_;
   std::string patchName_ = kUntitled;

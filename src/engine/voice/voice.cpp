@@ -30,6 +30,9 @@ void Voice::Start(Zelvane& instrument, int layer, std::uint32_t seed) {
   instrument_ = &instrument;
   layer_ = layer;
   settings_ = &instrument.voiceSettings(layer);
+  static_assert(Zelvane::kBusFrames >= kMaxFrames);
+  workLeft_ = instrument.voiceWorkLeft();
+  workRight_ = instrument.voiceWorkRight();
   random_ = seed | 1u;
   lfo1_.Seed(seed * 3u + 1u);
   lfo2_.Seed(seed * 7u + 5u);

@@ -68,11 +68,6 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   void SyncRoutings();
 
  private:
-  struct Work {
-    std::vector<float> left = std::vector<float>(kMaxFrames, 0.0f);
-    std::vector<float> right = std::vector<float>(kMaxFrames, 0.0f);
-  };
-
   float Random01();
   // The block's window of a timeline line, in frames from the block start.
   void ExtractLine(int line, Envelope& out, bool zeroAfterEnd);
@@ -108,7 +103,9 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   const Envelope* panList_ = &pan_;
   const Envelope* frequencyList_ = &frequency_;
   std::array<int, VoiceSettings::kLineCount> hints_{};
-  Work work_;
+  // The instrument's work buffers, which every voice renders into in turn.
+  float* workLeft_ = nullptr;
+  float* workRight_ = nullptr;
 
   int key_ = 60;
   int velocity_ = 100;

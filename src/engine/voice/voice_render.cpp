@@ -147,8 +147,8 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
   ExtractLine(VoiceSettings::kWave, wave_, false);
 
   // 9-11: work buffer, ratios, amplitude.
-  std::fill_n(work_.left.begin(), n, 0.0f);
-  std::fill_n(work_.right.begin(), n, 0.0f);
+  std::fill_n(workLeft_, n, 0.0f);
+  std::fill_n(workRight_, n, 0.0f);
   if (input(kOscAmp).hasModulation) ToRatios(input(kOscAmp));
   if (input(kOscPitch).hasModulation) ToRatios(input(kOscPitch));
   ExtractLine(VoiceSettings::kAmplitude, amplitude_, true);
@@ -192,8 +192,8 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
 
   // 19-20: out, and on along the timeline.
   for (int i = 0; i < n; ++i) {
-    leftOut[i] += work_.left[static_cast<std::size_t>(i)];
-    rightOut[i] += work_.right[static_cast<std::size_t>(i)];
+    leftOut[i] += workLeft_[i];
+    rightOut[i] += workRight_[i];
   }
   if (!frozen_ && blockLoop_.on) {
     position_ = blockLoop_.resumePosition;
@@ -260,7 +260,7 @@ void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mi
     oscillators_.pan().CopyFrom(*panList_);
     oscillators_.frequency().CopyFrom(*frequencyList_);
     oscillators_.SetCopies(count);
-    oscillators_.Process(nullptr, nullptr, work_.left.data(), work_.right.data(), n);
+    oscillators_.Process(nullptr, nullptr, workLeft_, workRight_, n);
   }
   if (noise) {
     if (mixed) {
@@ -273,7 +273,7 @@ void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mi
     }
     noise_.pan().CopyFrom(*panList_);
     noise_.SetCopies(count);
-    noise_.Process(nullptr, nullptr, work_.left.data(), work_.right.data(), n);
+    noise_.Process(nullptr, nullptr, workLeft_, workRight_, n);
   }
 }
 
@@ -285,8 +285,8 @@ void Voice::RenderFilter(int n) {
   ZModValues& freqIn = input(kFilterFreq);
   ZModValues& resIn = input(kFilterRes);
   int freqHint = 0, resHint = 0;
-  float* l = work_.left.data();
-  float* r = work_.right.data();
+  float* l = workLeft_;
+  float* r = workRight_;
   // Frames whose chunks had the same settings wait to be filtered together.
   int waiting = 0, waitingFrom = 0;
   for (int i = 0; i + 1 < filterList_.size(); ++i) {
@@ -329,8 +329,8 @@ void Voice::ApplyRelease(int n) {
   WindowExtract(release_, spare_, releaseElapsed_, releaseElapsed_ + static_cast<float>(n),
                 releaseHint_, true, nullptr);
   spare_.Shift(-releaseElapsed_);
-  float* l = work_.left.data();
-  float* r = work_.right.data();
+  float* l = workLeft_;
+  float* r = workRight_;
   int done = 0;
   for (int i = 0; i + 1 < spare_.size(); ++i) {
     const Breakpoint& a = spare_[i];
@@ -360,8 +360,8 @@ void Voice::FeedSends(int n) {
   if (!on[0] && !on[1] && !on[2]) return;
   ExtractLine(VoiceSettings::kEffects, effects_, false);
   static constexpr Zelvane::Send kSends[3] = {Zelvane::kReverbSend, Zelvane::kDelaySend, Zelvane::kDistortionSend};
-  float* l = work_.left.data();
-  float* r = work_.right.data();
+  float* l = workLeft_;
+  float* r = workRight_;
   for (int i = 0; i + 1 < effects_.size(); ++i) {
     const Breakpoint& a = effects_[i];
     const Breakpoint& b = effects_[i + 1];
@@ -373,6 +373,7 @@ void Voice::FeedSends(int n) {
       float s0, rise, *left, *right;
       float At(float i, float span) const { return s0 + rise * i / span; }
       __m128 At(__m128 i, __m128 span) const {
+        if (rise == 0.0f) return _mm_set1_ps(s0);  // what the sum comes to, without the division
         return _mm_add_ps(_mm_set1_ps(s0), _mm_div_ps(_mm_mul_ps(_mm_set1_ps(rise), i), span));
       }
     };
