@@ -1,5 +1,7 @@
 #include "engine/modulation/routing_table.h"
 
+#include <algorithm>
+
 void RoutingTable::SetSource(int r, int id) {
   ModRouting& row = this->row(r);
   row.source = nullptr;
@@ -17,10 +19,16 @@ void RoutingTable::SetSource(int r, int id) {
     case 1:
       row.source = context_.lfoSource[id], row.sourceOutput = 0;
       break;
-    case 2: case 3: case 4: case 5:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
       row.source = context_.performSource[id - 2], row.sourceOutput = 0;
       break;
-    case 6: case 7: case 8: case 9:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
       row.source = context_.performSource[id - 6], row.sourceOutput = 1;
       break;
     case 10:
@@ -71,6 +79,7 @@ void RoutingTable::Prepare(ModRouting& r, int frames) {
     in.Clear();
     in.Append(0.0f, 0.0f);
     in.Append(static_cast<float>(frames), 0.0f);
+    zeroed_[static_cast<std::size_t>(zeroedCount_++)] = &in;
   }
 }
 
@@ -86,12 +95,31 @@ void RoutingTable::Accumulate(int index, ModRouting& r, const Envelope& modulati
     for (int i = 0; i < amount_.size(); ++i) amount_[i].values[0] *= r.amount;
   }
   ZModValues& in = r.target->input(r.targetInput);
-  in.Add(amount_);
+  const auto zeroed = std::find(zeroed_.begin(), zeroed_.begin() + zeroedCount_, &in);
+  // Zero plus a list spanning the block is that list.
+  if (zeroed != zeroed_.begin() + zeroedCount_ && amount_.size() >= 2 && amount_[0].time == 0.0f &&
+      amount_.last().time == in.last().time) {
+    in.CopyFrom(amount_);
+  } else {
+    in.Add(amount_);
+  }
+  if (zeroed != zeroed_.begin() + zeroedCount_) *zeroed = nullptr;
   in.hasModulation = true;
   r.target->InputChanged(r.targetInput);
 }
 
+bool RoutingTable::ReadsModulationLine() const {
+  for (const ModRouting& r : rows_) {
+    if (Active(r) && (r.amountFromLine || r.source == context_.lfoSource[0] ||
+                      r.source == context_.lfoSource[1])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void RoutingTable::Evaluate(int frames, const Envelope& modulationLine) {
+  zeroedCount_ = 0;
   for (ModRouting& r : rows_) {
     if (Active(r)) {
       r.source->output(r.sourceOutput).computed = false;
@@ -114,9 +142,8 @@ void RoutingTable::Evaluate(int frames, const Envelope& modulationLine) {
 }
 
 std::string ZGetModTargetName(int id) {
-  static const char* const kNames[] = {"Osc Amp.",     "Osc Pitch",    "Osc Pan",
-                                       "Vector X",     "Vector Y",     "Filter Freq.",
-                                       "Filter Res."};
+  static const char* const kNames[] = {"Osc Amp.", "Osc Pitch",    "Osc Pan",    "Vector X",
+                                       "Vector Y", "Filter Freq.", "Filter Res."};
   if (id == -1) return "<None>";
   if (id >= 0 && id <= 6) return kNames[id];
   return "Error in ZGetModTargetName";

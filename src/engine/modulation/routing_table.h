@@ -45,6 +45,9 @@ class RoutingTable {
   // Fills the targets' inputs for a block of frames, computing each source
   // once, LFO targets before voice targets.
   void Evaluate(int frames, const Envelope& modulationLine);
+  // Whether Evaluate reads the Modulation line: a row takes its amount from
+  // it, or an LFO (which reads its settings there) is a source.
+  bool ReadsModulationLine() const;
 
  private:
   void Prepare(ModRouting& r, int frames);
@@ -57,6 +60,10 @@ class RoutingTable {
   ModulationContext context_;
   std::array<ModRouting, kRows> rows_{};
   ZModValues amount_{1};
+  // Inputs that Prepare set to zero this block and nothing has added to
+  // yet: the first routing into one is copied rather than added.
+  std::array<const ZModValues*, kRows> zeroed_{};
+  int zeroedCount_ = 0;
 };
 
 // The display name of a target identifier.

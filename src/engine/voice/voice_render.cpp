@@ -134,8 +134,9 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
   blockLoop_ = s.loop();
   if (released_ && !s.setting(VoiceSettings::kLoopAfterRelease).GetBool()) blockLoop_.on = false;
 
-  // 5-6: modulation.
-  ExtractLine(VoiceSettings::kModulation, modulation_, false);
+  // 5-6: modulation. The line is only read for the amounts of its rows and
+  // by the LFOs, which run only when routed.
+  if (routing_.ReadsModulationLine()) ExtractLine(VoiceSettings::kModulation, modulation_, false);
   lfo1_.SetTempoSync(s.setting(VoiceSettings::kLfo1Sync).GetBool());
   lfo2_.SetTempoSync(s.setting(VoiceSettings::kLfo2Sync).GetBool());
   lfo1_.SetPositiveOnly(s.setting(VoiceSettings::kLfo1Positive).GetBool());
