@@ -1,6 +1,6 @@
 // The stereo filter measured: quality factors, responses, ramps, the
-// modulation path, rate changes, silence, and the voices' direct path
-// against a plain biquad.
+// modulation path, rate changes, silence, the voices' direct path against a
+// plain biquad, and the processor's wider path against the SSE2 one.
 #include "engine/filter/stereo_filter.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/filter/stereo_biquad.h"
 #include "support/audio_analysis.h"
 
 namespace {
@@ -161,6 +162,7 @@ class PlainBiquad {
     a1_ = -2.0 * cw / a0;
     a2_ = (1.0 - alpha) / a0;
   }
+  stereo_biquad::Coefficients coefficients() const { return {b_[0], b_[1], b_[2], a1_, a2_}; }
   float Step(int channel, float in) {
     double* s = state_[static_cast<std::size_t>(channel)].data();  // x1 x2 y1 y2
     const double y = b_[0] * in + b_[1] * s[0] + b_[2] * s[1] - a1_ * s[2] - a2_ * s[3];
@@ -221,6 +223,42 @@ TEST(StereoFilter, DirectChunksMatchThePlainBiquadAndNotifyNothing) {
   EXPECT_EQ(f.cutoff().GetValue(), cutoffBefore);
   EXPECT_GT(analysis::Rms(std::span<const float>(l.data(), static_cast<std::size_t>(at))), 0.05);
   for (Parameter* p : {&f.cutoff(), &f.resonance(), &f.type()}) p->Unsubscribe(&counter);
+}
+
+TEST(StereoFilter, AvxAndSse2PathsAgreeToTheLastBit) {
+  if (!stereo_biquad::Available(stereo_biquad::Path::kAvx)) GTEST_SKIP() << "no AVX here";
+  StereoFilter f;
+  std::vector<float> noise(4096);
+  for (std::size_t i = 0; i < noise.size(); ++i)
+    noise[i] = static_cast<float>((i * 7919) % 1013) / 506.5f - 1.0f;
+  // A resonant low-pass and a band-pass, on odd runs, one path in place.
+  for (int type : {StereoFilter::kLowPass, StereoFilter::kBandPass}) {
+    PlainBiquad plain;
+    plain.Set(f, type == StereoFilter::kLowPass ? 700.0f : 5000.0f, 60.0f, type);
+    const stereo_biquad::Coefficients c = plain.coefficients();
+    stereo_biquad::State sse2, avx;
+    std::vector<float> l = Sine(300.0f, 4096), r = noise, outL(l.size()), outR(l.size());
+    int at = 0;
+    for (int frames : {1, 3, 17, 511, 4, 2, 1000}) {
+      stereo_biquad::Run(stereo_biquad::Path::kAvx, c, avx, l.data() + at, r.data() + at,
+                         outL.data() + at, outR.data() + at, frames);
+      stereo_biquad::Run(stereo_biquad::Path::kSse2, c, sse2, l.data() + at, r.data() + at,
+                         l.data() + at, r.data() + at, frames);
+      at += frames;
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(at); ++i) {
+      ASSERT_EQ(l[i], outL[i]) << "left frame " << i;
+      ASSERT_EQ(r[i], outR[i]) << "right frame " << i;
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+      EXPECT_EQ(sse2.x1[ch], avx.x1[ch]);
+      EXPECT_EQ(sse2.x2[ch], avx.x2[ch]);
+      EXPECT_EQ(sse2.y1[ch], avx.y1[ch]);
+      EXPECT_EQ(sse2.y2[ch], avx.y2[ch]);
+    }
+    EXPECT_GT(analysis::Rms(std::span<const float>(outR.data(), static_cast<std::size_t>(at))),
+              0.01);
+  }
 }
 
 }  // namespace

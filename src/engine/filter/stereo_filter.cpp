@@ -1,15 +1,9 @@
 #include "engine/filter/stereo_filter.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
-
-namespace {
-constexpr double kDenormalOffset = 1e-17;
-}
 
 StereoFilter::StereoFilter() {
   // The filter's own four come first in a saved record (storage kind 0).
@@ -90,65 +84,9 @@ void StereoFilter::Compute(float cutoff, float resonance, int type) {
   c_ = {b0 / a0, b1 / a0, b2 / a0, -2.0 * cw / a0, (1.0 - alpha) / a0};
 }
 
-// Both channels at once, two frames a step: each step's second output is
-// written in terms of the outputs before the first, so the two do not wait
-// for each other. The stored outputs carry the denormal offset, as inputs do.
 void StereoFilter::Run(const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
                        int frames) {
-  const Coefficients& c = c_;
-  const __m128d b0 = _mm_set1_pd(c.b0), b1 = _mm_set1_pd(c.b1), b2 = _mm_set1_pd(c.b2);
-  const __m128d a1 = _mm_set1_pd(c.a1), a2 = _mm_set1_pd(c.a2);
-  // y[n+1] = F[n+1] - a1 F[n] + (a1^2 - a2) y[n-1] + a1 a2 y[n-2].
-  const __m128d c1 = _mm_set1_pd(c.a1 * c.a1 - c.a2), c2 = _mm_set1_pd(c.a1 * c.a2);
-  const __m128d offset = _mm_set1_pd(kDenormalOffset);
-  __m128d x1 = _mm_loadu_pd(state_.x1), x2 = _mm_loadu_pd(state_.x2);
-  __m128d y1 = _mm_loadu_pd(state_.y1), y2 = _mm_loadu_pd(state_.y2);
-  // The feed-forward part of one frame plus the offset its output carries.
-  auto feed = [&](__m128d x, __m128d p1, __m128d p2) {
-    const __m128d f =
-        _mm_add_pd(_mm_add_pd(_mm_mul_pd(b0, x), _mm_mul_pd(b1, p1)), _mm_mul_pd(b2, p2));
-    return _mm_add_pd(f, offset);
-  };
-  int i = 0;
-  for (; i + 2 <= frames; i += 2) {
-    const __m128 l =
-        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(leftIn + i)));
-    const __m128 r =
-        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rightIn + i)));
-    const __m128 lr = _mm_unpacklo_ps(l, r);  // l0 r0 l1 r1
-    const __m128d xa = _mm_add_pd(_mm_cvtps_pd(lr), offset);
-    const __m128d xb = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(lr, lr)), offset);
-    const __m128d fa = feed(xa, x1, x2);
-    const __m128d fb = feed(xb, xa, x1);
-    const __m128d ya = _mm_sub_pd(_mm_sub_pd(fa, _mm_mul_pd(a2, y2)), _mm_mul_pd(a1, y1));
-    const __m128d g = _mm_sub_pd(fb, _mm_mul_pd(a1, fa));
-    const __m128d yb = _mm_add_pd(_mm_add_pd(g, _mm_mul_pd(c2, y2)), _mm_mul_pd(c1, y1));
-    x2 = xa;
-    x1 = xb;
-    y2 = ya;
-    y1 = yb;
-    const __m128 out = _mm_movelh_ps(_mm_cvtpd_ps(ya), _mm_cvtpd_ps(yb));    // l0 r0 l1 r1
-    const __m128 split = _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 1, 2, 0));  // l0 l1 r0 r1
-    _mm_storel_pi(reinterpret_cast<__m64*>(leftOut + i), split);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(rightOut + i), split);
-  }
-  if (i < frames) {
-    const __m128d x =
-        _mm_add_pd(_mm_cvtps_pd(_mm_setr_ps(leftIn[i], rightIn[i], 0.0f, 0.0f)), offset);
-    const __m128d y =
-        _mm_sub_pd(_mm_sub_pd(feed(x, x1, x2), _mm_mul_pd(a2, y2)), _mm_mul_pd(a1, y1));
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    const __m128 out = _mm_cvtpd_ps(y);
-    leftOut[i] = _mm_cvtss_f32(out);
-    rightOut[i] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
-  }
-  _mm_storeu_pd(state_.x1, x1);
-  _mm_storeu_pd(state_.x2, x2);
-  _mm_storeu_pd(state_.y1, y1);
-  _mm_storeu_pd(state_.y2, y2);
+  stereo_biquad::Run(c_, state_, leftIn, rightIn, leftOut, rightOut, frames);
 }
 
 bool StereoFilter::ProcessModulated(const float* leftIn, const float* rightIn, float* leftOut,

@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "engine/filter/stereo_biquad.h"
 #include "engine/oscillators/dsp_component.h"
 
 class StereoFilter : public DSPComponent {
@@ -52,13 +53,8 @@ class StereoFilter : public DSPComponent {
   void SampleRateChanged() override;
 
  private:
-  struct Coefficients {
-    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-  };
-  // Both channels' last two inputs and outputs, left first in each pair.
-  struct State {
-    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
-  };
+  using Coefficients = stereo_biquad::Coefficients;
+  using State = stereo_biquad::State;
   // The settings the direct coefficients were computed for.
   struct DirectSettings {
     float cutoff = -1.0f, resonance = -1.0f;
