@@ -6,6 +6,7 @@
 // under the instrument's mutex.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/envelope/loop_record.h"
@@ -14,6 +15,13 @@
 struct Breakpoint {
   float time = 0.0f;
   PointValues values;
+
+  // Breakpoints change places in a list by trading their values' storage:
+  // reordering one never allocates.
+  friend void swap(Breakpoint& a, Breakpoint& b) noexcept {
+    std::swap(a.time, b.time);
+    swap(a.values, b.values);
+  }
 };
 
 class Envelope {
