@@ -1,13 +1,18 @@
-// The audio thread's work never allocates and never opens a file once warmed
-// up. This program counts every heap allocation and every file opened while
-// the instrument's audio-thread entry points run (MIDI intake and blocks):
-// busy playing, learned controllers, patch and state loads between blocks,
-// and a long run.
+// The audio thread's work never allocates and never opens a file. This
+// program counts every heap allocation and every file opened while the
+// instrument's audio-thread entry points run (MIDI intake and blocks): busy
+// playing, learned controllers, patch and state loads between blocks, a long
+// run, dense MIDI through the host interface from the first block on, and
+// hundreds of events in blocks of the largest size.
 #include <dlfcn.h>
 #include <fcntl.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -134,6 +139,16 @@ class RenderSafety : public PlayingTest {
     for (int b = 0; b < blocks; ++b) AudioBlock(b, frames);
   }
 
+  // Notes whose key is still down, or held by the pedal.
+  int NotesStillHeld() {
+    int held = 0;
+    for (int i = 0; i < Zelvane::kNoteCount; ++i) {
+      const ZNote::State s = z->znote(i).state();
+      held += s == ZNote::kHeld || s == ZNote::kSustained ? 1 : 0;
+    }
+    return held;
+  }
+
   TempDir home_;
   ScopedEnv xdg_;
   MessageBoxHandler previous_ = nullptr;
@@ -192,6 +207,182 @@ TEST_F(RenderSafety, AHundredThousandBlocksAllocateNothing) {
   Busy(100000, 16);
   EXPECT_EQ(allocations.load() - before, 0);
   EXPECT_EQ(filesOpened.load(), 0);
+}
+
+// One block's MIDI as a host hands it over (effProcessEvents), built before
+// the block so the test's own storage is ready.
+class HostEvents {
+ public:
+  static constexpr int kCapacity = 1024;
+
+  void Clear() { count_ = 0; }
+  void Add(int offset, int status, int data1, int data2) {
+    ASSERT_LT(count_, kCapacity);
+    vst2::VstMidiEvent& e = events_[static_cast<std::size_t>(count_)];
+    e = {};
+    e.type = vst2::kVstMidiType;
+    e.byteSize = sizeof(e);
+    e.deltaFrames = offset;
+    e.midiData[0] = static_cast<char>(status);
+    e.midiData[1] = static_cast<char>(data1);
+    e.midiData[2] = static_cast<char>(data2);
+    pointers()[count_++] = reinterpret_cast<vst2::VstEvent*>(&e);
+  }
+  void SendTo(Zelvane& z) {
+    auto* list = reinterpret_cast<vst2::VstEvents*>(storage_.data());
+    list->numEvents = count_;
+    z.dispatcher(vst2::effProcessEvents, 0, 0, list, 0.0f);
+  }
+
+ private:
+  vst2::VstEvent** pointers() {
+    return reinterpret_cast<vst2::VstEvent**>(storage_.data() + offsetof(vst2::VstEvents, events));
+  }
+  std::vector<vst2::VstMidiEvent> events_ = std::vector<vst2::VstMidiEvent>(kCapacity);
+  std::vector<unsigned char> storage_ = std::vector<unsigned char>(
+      offsetof(vst2::VstEvents, events) + kCapacity * sizeof(vst2::VstEvent*));
+  int count_ = 0;
+};
+
+class DenseMidi : public RenderSafety {
+ protected:
+  // What the audio thread allocated and opened in this test.
+  long Allocations() const { return allocations.load() - allocationsBefore_; }
+  long FilesOpened() const { return filesOpened.load() - filesBefore_; }
+  // The host's audio thread: the block's events, then the block.
+  void HostBlock(int frames) {
+    onAudioThread = true;
+    midi.SendTo(*z);
+    float* out[2] = {left_.data(), right_.data()};
+    z->processReplacing(nullptr, out, frames);
+    onAudioThread = false;
+  }
+  float Peak(int frames) const {
+    float peak = 0.0f;
+    for (int i = 0; i < frames; ++i) {
+      peak = std::max({peak, std::fabs(left_[static_cast<std::size_t>(i)]),
+                       std::fabs(right_[static_cast<std::size_t>(i)])});
+    }
+    return peak;
+  }
+
+  HostEvents midi;
+  std::vector<float> left_ = std::vector<float>(8192), right_ = std::vector<float>(8192);
+  const long allocationsBefore_ = allocations.load();
+  const long filesBefore_ = filesOpened.load();
+};
+
+TEST_F(DenseMidi, TwentySecondsOfKeysBendWheelAndPedalAllocateNothingFromTheFirstBlock) {
+  // Every layer on with the initial release of eight seconds, whose curve
+  // has a point every 1024 frames; sixteen notes.
+  for (int k = 0; k < 4; ++k) z->voiceSettings(k).setting(VoiceSettings::kLayerOn).SetValue(1.0f);
+  z->polyphony().SetValue(16.0f);
+  const long dropped = Envelope::DroppedPoints();
+  constexpr int kBlock = 512, kSecond = 44100, kStrike = 2205;
+  float lastPeak = 0.0f;
+  for (long frame = 0; frame < 20L * kSecond; frame += kBlock) {
+    // Each second: pedal down, the sixteen keys released and struck again
+    // under it one by one, pedal up, and one more key released and struck
+    // without it. The bend moves every 10 ms, the wheel every 20 ms.
+    midi.Clear();
+    for (int f = 0; f < kBlock; ++f) {
+      const long t = frame + f;
+      const long s = t % kSecond;
+      if (t == 0) {
+        for (int k = 0; k < 16; ++k) midi.Add(f, 0x90, 48 + k, 100);
+      }
+      if (t % 441 == 0) midi.Add(f, 0xE0, 0, static_cast<int>(t / 441 * 9 % 128));
+      if (t % 882 == 0) midi.Add(f, 0xB0, 1, static_cast<int>(t / 882 * 5 % 128));
+      if (s == 100) midi.Add(f, 0xB0, 64, 127);
+      if (s >= kStrike && s <= 16 * kStrike && s % kStrike == 0) {
+        const int key = 48 + static_cast<int>(s / kStrike - 1);
+        midi.Add(f, 0x80, key, 0);
+        midi.Add(f, 0x90, key, 90);
+      }
+      if (s == 37000) midi.Add(f, 0xB0, 64, 0);
+      if (s == 40000) {
+        const int key = 48 + static_cast<int>(t / kSecond % 16);
+        midi.Add(f, 0x80, key, 0);
+        midi.Add(f, 0x90, key, 80);
+      }
+    }
+    HostBlock(kBlock);
+    lastPeak = Peak(kBlock);
+  }
+  EXPECT_EQ(Allocations(), 0);
+  EXPECT_EQ(FilesOpened(), 0);
+  EXPECT_EQ(Envelope::DroppedPoints(), dropped) << "a list of the block ran out of room";
+  EXPECT_EQ(z->heldKeyCount(), 16);
+  EXPECT_EQ(NotesStillHeld(), 16);
+  EXPECT_GT(lastPeak, 0.01f);
+}
+
+TEST_F(DenseMidi, HundredsOfEventsInBlocksOfTheLargestSizeAllTakeEffect) {
+  // A patch that fills the lists: both LFOs and the controllers into
+  // several targets with amounts from the line, a looping amplitude line of
+  // several breakpoints, unison 4 with noise, a glide on every key.
+  BusyPatch();
+  z->polyphony().SetValue(16.0f);
+  z->portamentoTime().SetValue(0.02f);
+  const int routes[5][2] = {{0, 1}, {1, 0}, {10, 5}, {11, 2}, {1, 4}};  // source, target menu ids
+  for (int k = 0; k < 4; ++k) {
+    VoiceSettings& v = z->voiceSettings(k);
+    for (int row = 0; row < 5; ++row) {
+      z->SetRoutingSource(k, row, routes[row][0]);
+      z->SetRoutingTarget(k, row, routes[row][1]);
+    }
+    EventEnvelope& mod = v.line(VoiceSettings::kModulation);
+    mod.Clear();
+    for (float t : {0.0f, 3000.0f, 9000.0f, 20000.0f}) {
+      Breakpoint& p = mod.Append(t, 0.4f);
+      p.values[1] = 6.0f + t / 4000.0f;     // LFO1 rate
+      p.values[2] = static_cast<float>(k);  // shape
+      p.values[4] = 9.0f;                   // LFO2 rate
+    }
+    EventEnvelope& amp = v.line(VoiceSettings::kAmplitude);
+    amp.Clear();
+    for (int i = 0; i < 12; ++i) amp.Append(static_cast<float>(i * 1500), i % 2 ? 0.9f : 0.4f);
+    v.loop() = LoopRecord{true, 4500.0f, 12000.0f};
+    v.setting(VoiceSettings::kLoopAfterRelease).SetValue(1.0f);
+    v.setting(VoiceSettings::kReleaseLength).SetValue(5000.0f + 40000.0f * static_cast<float>(k));
+  }
+  z->pitchBendRange().SetValue(12.0f);
+  const long dropped = Envelope::DroppedPoints();
+  constexpr int kBlock = 8192, kNotes = 300;
+
+  for (int mode : {0, 1, 2}) {
+    z->keyMode().SetValue(static_cast<float>(mode));
+    for (int round = 0; round < 4; ++round) {
+      // Three hundred keys struck on every channel (so keys repeat without
+      // a note-off), among controller moves and the pedal; in the next block
+      // every one of them goes up again, in another order.
+      std::array<int, kNotes> keys{};
+      midi.Clear();
+      for (int e = 0; e < kNotes; ++e) {
+        keys[static_cast<std::size_t>(e)] = 30 + (e * 37 + round * 11) % 70;
+        const int offset = e * kBlock / kNotes;
+        midi.Add(offset, 0x90 | (e % 16), keys[static_cast<std::size_t>(e)], 1 + (e * 5) % 127);
+        midi.Add(offset, 0xE0 | (e % 16), 0, (e * 3) % 128);
+        if (e % 3 == 0) midi.Add(offset + 1, 0xB0, 1, e % 128);
+        if (e % 3 == 1) midi.Add(offset + 1, 0xD0, e % 128, 0);
+        if (e == 100) midi.Add(offset + 2, 0xB0, 64, 127);
+        if (e == 200) midi.Add(offset + 2, 0xB0, 64, 0);
+      }
+      HostBlock(kBlock);
+      EXPECT_GT(Peak(kBlock), 0.01f);
+      midi.Clear();
+      for (int e = 0; e < kNotes; ++e) {
+        const int from = (e * 7) % kNotes;  // 7 and 300 share no factor: each key once
+        midi.Add(e * kBlock / kNotes, 0x80 | (e % 16), keys[static_cast<std::size_t>(from)], 0);
+      }
+      HostBlock(kBlock);
+      SCOPED_TRACE(testing::Message() << "key mode " << mode << ", round " << round);
+      EXPECT_EQ(NotesStillHeld(), 0);
+      EXPECT_EQ(z->heldKeyCount(), 0);
+    }
+  }
+  EXPECT_EQ(Allocations(), 0);
+  EXPECT_EQ(Envelope::DroppedPoints(), dropped) << "a list of the block ran out of room";
 }
 
 }  // namespace
