@@ -381,6 +381,21 @@ TEST_F(DenseMidi, HundredsOfEventsInBlocksOfTheLargestSizeAllTakeEffect) {
       EXPECT_EQ(z->heldKeyCount(), 0);
     }
   }
+  // A host that never sends their note-offs leaves stale keys behind; the
+  // newest keys still decide: letting go of the second of two legato keys
+  // glides back to the first instead of silencing the note.
+  midi.Clear();
+  for (int e = 0; e < kNotes; ++e) midi.Add(e, 0x90 | (e % 16), 30 + e % 70, 100);
+  midi.Add(kNotes, 0x90, 40, 100);
+  midi.Add(kNotes + 1, 0x90, 52, 100);
+  midi.Add(kNotes + 2, 0x80, 52, 0);
+  HostBlock(kBlock);
+  ASSERT_EQ(NotesStillHeld(), 1);
+  for (int i = 0; i < Zelvane::kNoteCount; ++i) {
+    if (z->znote(i).state() == ZNote::kHeld) {
+      EXPECT_EQ(z->znote(i).key(), 40);
+    }
+  }
   EXPECT_EQ(Allocations(), 0);
   EXPECT_EQ(Envelope::DroppedPoints(), dropped) << "a list of the block ran out of room";
 }
