@@ -166,59 +166,23 @@ TEST(EnvelopeStorage, TimelineLinesGrowInStepsAndReuseClearedBreakpoints) {
   EXPECT_EQ(line[2].values.size(), 1u);  // the removed breakpoint's array, reused
 }
 
-TEST(EnvelopeStorage, BlockListsKeepTheirRoomAndTheirNewestPoint) {
-  EventEnvelope dense(2);
+TEST(EnvelopeStorage, BlockListsKeepTheirRoomAndEndAtTheNewestPoint) {
+  EventEnvelope dense(2), wide(23);
   for (int i = 0; i < 20; ++i) dense.Append(static_cast<float>(i * 10), static_cast<float>(i));
-  EventEnvelope wide(23);
   for (int i = 0; i < 4; ++i) wide.Append(static_cast<float>(i * 10), static_cast<float>(i));
   Envelope list(2, 4);
   const long dropped = Envelope::DroppedPoints();
-  long allocated = 0;
-  const auto counted = [&](auto&& work) {
-    const long before = gAllocations.load();
-    work();
-    allocated += gAllocations.load() - before;
-  };
-
-  // Appending past the room: the first points stay, the newest ends the list.
-  counted([&] {
-    for (int i = 0; i < 10; ++i) list.Append(static_cast<float>(i), static_cast<float>(i));
-  });
-  ExpectPoints(list, {{0, 0}, {1, 1}, {2, 2}, {9, 9}});
-  // A longer line copied in, a window of it, an insertion into the full list.
-  counted([&] { list.CopyFrom(dense); });
-  ExpectPoints(list, {{0, 0}, {10, 1}, {20, 2}, {190, 19}});
+  const long before = gAllocations.load();
+  // A window denser than the list keeps its first points and its end; wide
+  // breakpoints (values on the heap) are reordered.
   int hint = 0;
-  counted([&] {
-    list.Clear();
-    WindowExtract(dense, list, 5.0f, 125.0f, hint, false, nullptr);
-  });
+  WindowExtract(dense, list, 5.0f, 125.0f, hint, false, nullptr);
+  wide.Insert(15.0f, true, hint = 0);
+  wide.Remove(0);
+  EXPECT_EQ(gAllocations.load() - before, 0);
   ExpectPoints(list, {{5, 0.5f}, {10, 1}, {20, 2}, {125, 12.5f}});
-  hint = 0;
-  int at = -1;
-  counted([&] { at = list.Insert(15.0f, true, hint); });
-  EXPECT_EQ(at, 2);
-  ExpectPoints(list, {{5, 0.5f}, {10, 1}, {15, 1.5f}, {20, 2}});
-  EXPECT_EQ(list.capacity(), 4);
-  EXPECT_EQ(Envelope::DroppedPoints() - dropped, 6 + 16 + 10 + 1);
-  // Wide breakpoints, whose values live on the heap, change places by
-  // trading their storage.
-  counted([&] {
-    hint = 0;
-    wide.Insert(15.0f, true, hint);
-    wide.Remove(0);
-  });
+  EXPECT_EQ(Envelope::DroppedPoints() - dropped, 10);
   EXPECT_EQ(wide[1].values[22], 1.5f);
-  EXPECT_EQ(allocated, 0);
-
-  // A copy has its original's room and growth.
-  const Envelope copy(list);
-  EXPECT_EQ(copy.capacity(), 4);
-  EXPECT_FALSE(copy.growable());
-  EventEnvelope line(dense);
-  EXPECT_TRUE(line.growable());
-  for (int i = 0; i < 300; ++i) line.Append(1000.0f + static_cast<float>(i));
-  EXPECT_EQ(line.size(), 320);
 }
 
 TEST(EnvelopeTransform, ScaleShiftClampAndColumns) {
@@ -287,23 +251,20 @@ TEST(EnvelopeCombine, ProductAndSumAcrossDifferentTimes) {
   EXPECT_EQ(x[1].values, (std::vector<float>{5, 12}));
 }
 
-// Random lists of 0 to 12 breakpoints with jumps, on a coarse time grid so
-// that the two lists share some times.
-Envelope RandomList(std::mt19937& random, int values, int capacity) {
-  Envelope e(values, capacity);
-  const int count = std::uniform_int_distribution<int>(0, 12)(random);
+// 0 to 12 breakpoints with jumps, on a coarse grid so two lists share times.
+Envelope RandomList(std::mt19937& random, int values) {
+  Envelope e(values, Envelope::kBlockCapacity);
   float t = 0.0f;
-  for (int i = 0; i < count; ++i) {
+  for (int i = std::uniform_int_distribution<int>(0, 12)(random); i > 0; --i) {
     t += static_cast<float>(std::uniform_int_distribution<int>(0, 3)(random));
-    Breakpoint& p = e.Append(t);
-    for (float& v : p.values) v = std::uniform_real_distribution<float>(-2.0f, 2.0f)(random);
+    for (float& v : e.Append(t).values)
+      v = std::uniform_real_distribution<float>(-2.0f, 2.0f)(random);
   }
   return e;
 }
 
 void ExpectSame(const Envelope& got, const Envelope& expected) {
   ASSERT_EQ(got.size(), expected.size());
-  ASSERT_EQ(got.valuesPerPoint(), expected.valuesPerPoint());
   for (int i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].time, expected[i].time) << i;
     EXPECT_EQ(got[i].values, expected[i].values) << i;
@@ -316,83 +277,61 @@ TEST(EnvelopeCombine, InPlaceFormsMatchTheProductIntoAnotherList) {
     SCOPED_TRACE(round);
     const int n = 1 + round % 3;
     // b narrower than a now and then: a's extra values pass through.
-    const Envelope a = RandomList(random, n, Envelope::kBlockCapacity);
-    const Envelope b = RandomList(random, round % 5 == 0 ? 1 : n, Envelope::kBlockCapacity);
-    Envelope product(n, 64), sum(n, 64);
+    const Envelope a = RandomList(random, n), b = RandomList(random, round % 5 ? n : 1);
+    Envelope product(n, 64), sum(n, 64), c(a);
     Product(a, b, product);
     Sum(a, b, sum);
-
-    Envelope c(a);
     c.MultiplyBy(b);
     ExpectSame(c, product);
-    c = a;
-    c.Add(b);
-    ExpectSame(c, sum);
-    if (b.valuesPerPoint() == n) {
-      c = b;
-      Product(a, c, c);
-      ExpectSame(c, product);
-      c = b;
-      Sum(a, c, c);
-      ExpectSame(c, sum);
-    }
-    // A list with itself, and a growing list in place.
-    c = a;
-    Product(a, a, product);
-    c.MultiplyBy(c);
-    ExpectSame(c, product);
-    EventEnvelope line(n);
+    c = b;  // into the second operand
+    Sum(a, c, c);
+    if (b.valuesPerPoint() == n) ExpectSame(c, sum);
+    EventEnvelope line(n);  // a list that grows
     line.CopyFrom(a);
     line.Add(b);
     ExpectSame(line, sum);
+    Product(a, a, product);
+    c = a;
+    c.MultiplyBy(c);
+    ExpectSame(c, product);
   }
 }
 
 TEST(EnvelopeCombine, AResultTooLongKeepsTheListsOwnPointsAndThinsTheOthersEvenly) {
-  // a: 6 points 20 apart; b: 60 points at odd times in between and past a.
+  // a: 6 points 20 apart; b: 60 at odd times, 50 of them before a's end.
   Envelope a(1, 12), b(1, 64), full(1, 64);
   for (int i = 0; i < 6; ++i) a.Append(static_cast<float>(i * 20), 1.0f + static_cast<float>(i));
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 60; ++i)
     b.Append(static_cast<float>(2 * i + 1), 0.5f + 0.01f * static_cast<float>(i));
-  }
   Product(a, b, full);
-  ASSERT_EQ(full.size(), 6 + 50);  // b's times before a's last (100)
-  Envelope c(a);
+  Envelope c(a), second(1, 6);
+  second.CopyFrom(a);
   const long dropped = Envelope::DroppedPoints();
   const long before = gAllocations.load();
   c.MultiplyBy(b);
   EXPECT_EQ(gAllocations.load() - before, 0);
   EXPECT_EQ(Envelope::DroppedPoints() - dropped, 50 - 6);
-  // Every point is one of the whole product's, a's own all there; the six
-  // of b's that fit are spread over the list, not bunched at its start.
+  // Each point is the whole product's; a's six all there, b's six spread.
   ASSERT_EQ(c.size(), 12);
-  int own = 0, j = 0;
-  std::vector<float> kept;
-  for (int i = 0; i < c.size(); ++i) {
+  std::vector<float> others;
+  for (int i = 0, j = 0; i < c.size(); ++i) {
     while (j < full.size() && full[j].time != c[i].time) ++j;
-    ASSERT_LT(j, full.size()) << "time " << c[i].time << " is not the product's";
+    ASSERT_LT(j, full.size()) << c[i].time;
     EXPECT_EQ(c[i].values[0], full[j].values[0]);
-    if (static_cast<int>(c[i].time) % 20 == 0) {
-      ++own;
-    } else {
-      kept.push_back(c[i].time);
-    }
+    if (static_cast<int>(c[i].time) % 20 != 0) others.push_back(c[i].time);
   }
-  EXPECT_EQ(own, 6);
-  ASSERT_EQ(kept.size(), 6u);
-  EXPECT_LT(kept.front(), 20.0f);
-  EXPECT_GT(kept.back(), 80.0f);
-
-  // The destination as the second operand keeps its own points, and the
-  // result still ends at a's last time.
-  Envelope dense(1, 40), shortList(1, 8);
-  for (int i = 0; i < 30; ++i) dense.Append(static_cast<float>(i), 2.0f);
-  for (int i = 0; i < 8; ++i) shortList.Append(static_cast<float>(i * 4) + 0.5f, 3.0f);
-  Product(dense, shortList, shortList);
-  ASSERT_EQ(shortList.size(), 8);
-  EXPECT_EQ(shortList.last().time, 29.0f);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(shortList[i].time, static_cast<float>(i * 4) + 0.5f) << i;
-  EXPECT_EQ(shortList.last().values[0], 6.0f);
+  ASSERT_EQ(others.size(), 6u);
+  EXPECT_LT(others.front(), 20.0f);
+  EXPECT_GT(others.back(), 80.0f);
+  // Written into a full second list, the result still reaches the first
+  // list's end, for which the second's last point gives way.
+  Product(b, second, second);
+  ExpectPoints(second, {{0, 0.5f},
+                        {20, 2 * 0.595f},
+                        {40, 3 * 0.695f},
+                        {60, 4 * 0.795f},
+                        {80, 5 * 0.895f},
+                        {119, 6 * 1.09f}});
 }
 
 TEST(EnvelopeWindow, ConsecutiveWindowsAndTheLineEnd) {

@@ -139,16 +139,6 @@ class RenderSafety : public PlayingTest {
     for (int b = 0; b < blocks; ++b) AudioBlock(b, frames);
   }
 
-  // Notes whose key is still down, or held by the pedal.
-  int NotesStillHeld() {
-    int held = 0;
-    for (int i = 0; i < Zelvane::kNoteCount; ++i) {
-      const ZNote::State s = z->znote(i).state();
-      held += s == ZNote::kHeld || s == ZNote::kSustained ? 1 : 0;
-    }
-    return held;
-  }
-
   TempDir home_;
   ScopedEnv xdg_;
   MessageBoxHandler previous_ = nullptr;
@@ -209,195 +199,146 @@ TEST_F(RenderSafety, AHundredThousandBlocksAllocateNothing) {
   EXPECT_EQ(filesOpened.load(), 0);
 }
 
-// One block's MIDI as a host hands it over (effProcessEvents), built before
-// the block so the test's own storage is ready.
-class HostEvents {
- public:
-  static constexpr int kCapacity = 1024;
-
-  void Clear() { count_ = 0; }
-  void Add(int offset, int status, int data1, int data2) {
-    ASSERT_LT(count_, kCapacity);
-    vst2::VstMidiEvent& e = events_[static_cast<std::size_t>(count_)];
-    e = {};
-    e.type = vst2::kVstMidiType;
-    e.byteSize = sizeof(e);
-    e.deltaFrames = offset;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
-    pointers()[count_++] = reinterpret_cast<vst2::VstEvent*>(&e);
-  }
-  void SendTo(Zelvane& z) {
-    auto* list = reinterpret_cast<vst2::VstEvents*>(storage_.data());
-    list->numEvents = count_;
-    z.dispatcher(vst2::effProcessEvents, 0, 0, list, 0.0f);
-  }
-
- private:
-  vst2::VstEvent** pointers() {
-    return reinterpret_cast<vst2::VstEvent**>(storage_.data() + offsetof(vst2::VstEvents, events));
-  }
-  std::vector<vst2::VstMidiEvent> events_ = std::vector<vst2::VstMidiEvent>(kCapacity);
-  std::vector<unsigned char> storage_ = std::vector<unsigned char>(
-      offsetof(vst2::VstEvents, events) + kCapacity * sizeof(vst2::VstEvent*));
-  int count_ = 0;
-};
-
+// The host's audio thread through the plug-in interface: one block's MIDI
+// (effProcessEvents), then the block. Events are built beforehand.
 class DenseMidi : public RenderSafety {
  protected:
-  // What the audio thread allocated and opened in this test.
-  long Allocations() const { return allocations.load() - allocationsBefore_; }
-  long FilesOpened() const { return filesOpened.load() - filesBefore_; }
-  // The host's audio thread: the block's events, then the block.
-  void HostBlock(int frames) {
+  static constexpr int kMaxEvents = 1024;
+  void Add(int offset, int status, int data1, int data2) {
+    ASSERT_LT(count_, kMaxEvents);
+    vst2::VstMidiEvent& e = events_[static_cast<std::size_t>(count_)];
+    e = {vst2::kVstMidiType, sizeof(e), offset, 0, 0, 0, {}, 0, 0, 0, 0};
+    const int bytes[3] = {status, data1, data2};
+    for (int i = 0; i < 3; ++i) e.midiData[i] = static_cast<char>(bytes[i]);
+    reinterpret_cast<vst2::VstEvent**>(list_.data() + offsetof(vst2::VstEvents, events))[count_++] =
+        reinterpret_cast<vst2::VstEvent*>(&e);
+  }
+  // Sends the events added since the last block, renders, answers the peak.
+  float HostBlock(int frames) {
     onAudioThread = true;
-    midi.SendTo(*z);
+    reinterpret_cast<vst2::VstEvents*>(list_.data())->numEvents = count_;
+    z->dispatcher(vst2::effProcessEvents, 0, 0, list_.data(), 0.0f);
     float* out[2] = {left_.data(), right_.data()};
     z->processReplacing(nullptr, out, frames);
     onAudioThread = false;
+    count_ = 0;
+    const auto [lo, hi] = std::minmax_element(left_.begin(), left_.begin() + frames);
+    return std::max(-*lo, *hi);
   }
-  float Peak(int frames) const {
-    float peak = 0.0f;
-    for (int i = 0; i < frames; ++i) {
-      peak = std::max({peak, std::fabs(left_[static_cast<std::size_t>(i)]),
-                       std::fabs(right_[static_cast<std::size_t>(i)])});
+  // Notes whose key is down, or held by the pedal.
+  int NotesHeld() {
+    int held = 0;
+    for (int i = 0; i < Zelvane::kNoteCount; ++i) {
+      held += z->znote(i).state() == ZNote::kHeld || z->znote(i).state() == ZNote::kSustained;
     }
-    return peak;
+    return held;
   }
 
-  HostEvents midi;
+  std::vector<vst2::VstMidiEvent> events_ = std::vector<vst2::VstMidiEvent>(kMaxEvents);
+  std::vector<unsigned char> list_ =
+      std::vector<unsigned char>(offsetof(vst2::VstEvents, events) + kMaxEvents * sizeof(void*));
+  int count_ = 0;
   std::vector<float> left_ = std::vector<float>(8192), right_ = std::vector<float>(8192);
   const long allocationsBefore_ = allocations.load();
-  const long filesBefore_ = filesOpened.load();
+  const long droppedBefore_ = Envelope::DroppedPoints();
 };
 
 TEST_F(DenseMidi, TwentySecondsOfKeysBendWheelAndPedalAllocateNothingFromTheFirstBlock) {
-  // Every layer on with the initial release of eight seconds, whose curve
-  // has a point every 1024 frames; sixteen notes.
+  // Every layer on with the initial release of eight seconds, a curve point
+  // every 1024 frames; sixteen notes.
   for (int k = 0; k < 4; ++k) z->voiceSettings(k).setting(VoiceSettings::kLayerOn).SetValue(1.0f);
   z->polyphony().SetValue(16.0f);
-  const long dropped = Envelope::DroppedPoints();
-  constexpr int kBlock = 512, kSecond = 44100, kStrike = 2205;
-  float lastPeak = 0.0f;
-  for (long frame = 0; frame < 20L * kSecond; frame += kBlock) {
+  float peak = 0.0f;
+  for (int frame = 0; frame < 20 * 44100; frame += 512) {
     // Each second: pedal down, the sixteen keys released and struck again
-    // under it one by one, pedal up, and one more key released and struck
-    // without it. The bend moves every 10 ms, the wheel every 20 ms.
-    midi.Clear();
-    for (int f = 0; f < kBlock; ++f) {
-      const long t = frame + f;
-      const long s = t % kSecond;
-      if (t == 0) {
-        for (int k = 0; k < 16; ++k) midi.Add(f, 0x90, 48 + k, 100);
-      }
-      if (t % 441 == 0) midi.Add(f, 0xE0, 0, static_cast<int>(t / 441 * 9 % 128));
-      if (t % 882 == 0) midi.Add(f, 0xB0, 1, static_cast<int>(t / 882 * 5 % 128));
-      if (s == 100) midi.Add(f, 0xB0, 64, 127);
-      if (s >= kStrike && s <= 16 * kStrike && s % kStrike == 0) {
-        const int key = 48 + static_cast<int>(s / kStrike - 1);
-        midi.Add(f, 0x80, key, 0);
-        midi.Add(f, 0x90, key, 90);
-      }
-      if (s == 37000) midi.Add(f, 0xB0, 64, 0);
-      if (s == 40000) {
-        const int key = 48 + static_cast<int>(t / kSecond % 16);
-        midi.Add(f, 0x80, key, 0);
-        midi.Add(f, 0x90, key, 80);
+    // under it, pedal up, one key released and struck without it; the bend
+    // every 10 ms, the wheel every 20 ms.
+    for (int t = frame; t < frame + 512; ++t) {
+      const int f = t - frame, s = t % 44100, key = 48 + (s / 2205 + 15) % 16;
+      for (int k = 0; t == 0 && k < 16; ++k) Add(f, 0x90, 48 + k, 100);
+      if (t % 441 == 0) Add(f, 0xE0, 0, t / 441 * 9 % 128);
+      if (t % 882 == 0) Add(f, 0xB0, 1, t / 882 * 5 % 128);
+      if (s == 100 || s == 37000) Add(f, 0xB0, 64, s == 100 ? 127 : 0);
+      if ((s > 0 && s <= 16 * 2205 && s % 2205 == 0) || s == 40000) {
+        Add(f, 0x80, s == 40000 ? 48 + t / 44100 % 16 : key, 0);
+        Add(f, 0x90, s == 40000 ? 48 + t / 44100 % 16 : key, 90);
       }
     }
-    HostBlock(kBlock);
-    lastPeak = Peak(kBlock);
+    peak = HostBlock(512);
   }
-  EXPECT_EQ(Allocations(), 0);
-  EXPECT_EQ(FilesOpened(), 0);
-  EXPECT_EQ(Envelope::DroppedPoints(), dropped) << "a list of the block ran out of room";
+  EXPECT_EQ(allocations.load() - allocationsBefore_, 0);
+  EXPECT_EQ(filesOpened.load(), 0);
+  EXPECT_EQ(Envelope::DroppedPoints(), droppedBefore_) << "a list of the block ran out of room";
   EXPECT_EQ(z->heldKeyCount(), 16);
-  EXPECT_EQ(NotesStillHeld(), 16);
-  EXPECT_GT(lastPeak, 0.01f);
+  EXPECT_EQ(NotesHeld(), 16);
+  EXPECT_GT(peak, 0.01f);
 }
 
 TEST_F(DenseMidi, HundredsOfEventsInBlocksOfTheLargestSizeAllTakeEffect) {
-  // A patch that fills the lists: both LFOs and the controllers into
-  // several targets with amounts from the line, a looping amplitude line of
-  // several breakpoints, unison 4 with noise, a glide on every key.
+  // Lists filled: LFOs and controllers into five targets with amounts from
+  // the line, busy looping lines, unison 4 with noise, glides, releases up
+  // to the longest.
   BusyPatch();
   z->polyphony().SetValue(16.0f);
   z->portamentoTime().SetValue(0.02f);
-  const int routes[5][2] = {{0, 1}, {1, 0}, {10, 5}, {11, 2}, {1, 4}};  // source, target menu ids
   for (int k = 0; k < 4; ++k) {
     VoiceSettings& v = z->voiceSettings(k);
-    for (int row = 0; row < 5; ++row) {
-      z->SetRoutingSource(k, row, routes[row][0]);
-      z->SetRoutingTarget(k, row, routes[row][1]);
+    for (auto [row, source, target] :
+         {std::array{0, 0, 1}, {1, 1, 0}, {2, 10, 5}, {3, 11, 2}, {4, 1, 4}}) {
+      z->SetRoutingSource(k, row, source);
+      z->SetRoutingTarget(k, row, target);
     }
-    EventEnvelope& mod = v.line(VoiceSettings::kModulation);
-    mod.Clear();
-    for (float t : {0.0f, 3000.0f, 9000.0f, 20000.0f}) {
-      Breakpoint& p = mod.Append(t, 0.4f);
-      p.values[1] = 6.0f + t / 4000.0f;     // LFO1 rate
-      p.values[2] = static_cast<float>(k);  // shape
-      p.values[4] = 9.0f;                   // LFO2 rate
+    // Busy lines: a dozen points or more in each long block.
+    for (int line : {VoiceSettings::kAmplitude, VoiceSettings::kWave, VoiceSettings::kModulation}) {
+      EventEnvelope& l = v.line(line);
+      l.Clear();
+      for (int i = 0; i < 40; ++i) {
+        Breakpoint& p = l.Append(static_cast<float>(i * (500 + 200 * line)), i % 2 ? 0.6f : 0.3f);
+        if (line == VoiceSettings::kModulation) p.values[1] = 4.0f + static_cast<float>(i % 5);
+      }
     }
-    EventEnvelope& amp = v.line(VoiceSettings::kAmplitude);
-    amp.Clear();
-    for (int i = 0; i < 12; ++i) amp.Append(static_cast<float>(i * 1500), i % 2 ? 0.9f : 0.4f);
     v.loop() = LoopRecord{true, 4500.0f, 12000.0f};
-    v.setting(VoiceSettings::kLoopAfterRelease).SetValue(1.0f);
-    v.setting(VoiceSettings::kReleaseLength).SetValue(5000.0f + 40000.0f * static_cast<float>(k));
+    v.setting(VoiceSettings::kReleaseLength).SetValue(5000.0f + 120000.0f * static_cast<float>(k));
   }
-  z->pitchBendRange().SetValue(12.0f);
-  const long dropped = Envelope::DroppedPoints();
   constexpr int kBlock = 8192, kNotes = 300;
-
   for (int mode : {0, 1, 2}) {
     z->keyMode().SetValue(static_cast<float>(mode));
     for (int round = 0; round < 4; ++round) {
-      // Three hundred keys struck on every channel (so keys repeat without
-      // a note-off), among controller moves and the pedal; in the next block
-      // every one of them goes up again, in another order.
-      std::array<int, kNotes> keys{};
-      midi.Clear();
+      // 300 keys on every channel (so keys repeat) among controller moves
+      // and the pedal; in the next block each goes up again, in another order.
+      const auto key = [&](int e) { return 30 + (e * 37 + round * 11) % 70; };
       for (int e = 0; e < kNotes; ++e) {
-        keys[static_cast<std::size_t>(e)] = 30 + (e * 37 + round * 11) % 70;
         const int offset = e * kBlock / kNotes;
-        midi.Add(offset, 0x90 | (e % 16), keys[static_cast<std::size_t>(e)], 1 + (e * 5) % 127);
-        midi.Add(offset, 0xE0 | (e % 16), 0, (e * 3) % 128);
-        if (e % 3 == 0) midi.Add(offset + 1, 0xB0, 1, e % 128);
-        if (e % 3 == 1) midi.Add(offset + 1, 0xD0, e % 128, 0);
-        if (e == 100) midi.Add(offset + 2, 0xB0, 64, 127);
-        if (e == 200) midi.Add(offset + 2, 0xB0, 64, 0);
+        Add(offset, 0x90 | e % 16, key(e), 1 + e * 5 % 127);
+        Add(offset, 0xE0 | e % 16, 0, e * 3 % 128);
+        Add(offset + 1, e % 2 ? 0xD0 : 0xB0, e % 2 ? e % 128 : 1, e % 128);
+        if (e == 100 || e == 200) Add(offset + 2, 0xB0, 64, e == 100 ? 127 : 0);
       }
-      HostBlock(kBlock);
-      EXPECT_GT(Peak(kBlock), 0.01f);
-      midi.Clear();
+      EXPECT_GT(HostBlock(kBlock), 0.01f);
       for (int e = 0; e < kNotes; ++e) {
-        const int from = (e * 7) % kNotes;  // 7 and 300 share no factor: each key once
-        midi.Add(e * kBlock / kNotes, 0x80 | (e % 16), keys[static_cast<std::size_t>(from)], 0);
+        Add(e * kBlock / kNotes, 0x80 | e % 16, key(e * 7 % kNotes), 0);
       }
       HostBlock(kBlock);
-      SCOPED_TRACE(testing::Message() << "key mode " << mode << ", round " << round);
-      EXPECT_EQ(NotesStillHeld(), 0);
+      EXPECT_EQ(NotesHeld(), 0) << "key mode " << mode << ", round " << round;
       EXPECT_EQ(z->heldKeyCount(), 0);
     }
   }
   // A host that never sends their note-offs leaves stale keys behind; the
   // newest keys still decide: letting go of the second of two legato keys
   // glides back to the first instead of silencing the note.
-  midi.Clear();
-  for (int e = 0; e < kNotes; ++e) midi.Add(e, 0x90 | (e % 16), 30 + e % 70, 100);
-  midi.Add(kNotes, 0x90, 40, 100);
-  midi.Add(kNotes + 1, 0x90, 52, 100);
-  midi.Add(kNotes + 2, 0x80, 52, 0);
+  for (int e = 0; e < kNotes; ++e) Add(e, 0x90 | e % 16, 30 + e % 70, 100);
+  Add(kNotes, 0x90, 40, 100);
+  Add(kNotes + 1, 0x90, 52, 100);
+  Add(kNotes + 2, 0x80, 52, 0);
   HostBlock(kBlock);
-  ASSERT_EQ(NotesStillHeld(), 1);
+  ASSERT_EQ(NotesHeld(), 1);
   for (int i = 0; i < Zelvane::kNoteCount; ++i) {
     if (z->znote(i).state() == ZNote::kHeld) {
       EXPECT_EQ(z->znote(i).key(), 40);
     }
   }
-  EXPECT_EQ(Allocations(), 0);
-  EXPECT_EQ(Envelope::DroppedPoints(), dropped) << "a list of the block ran out of room";
+  EXPECT_EQ(allocations.load() - allocationsBefore_, 0);
+  EXPECT_EQ(Envelope::DroppedPoints(), droppedBefore_) << "a list of the block ran out of room";
 }
 
 }  // namespace
