@@ -1,14 +1,18 @@
 // Breakpoint lists measured: values between, before and after breakpoints,
-// insertion while editing, storage growth, arithmetic across lists with
-// different breakpoint times, block windows with loops and line ends, and a
-// steady state that allocates nothing.
+// insertion while editing, storage growth of timeline lines and the fixed
+// room of block lists, arithmetic across lists with different breakpoint
+// times (in place too, and in lists too small for the result), block
+// windows with loops and line ends, and a steady state that allocates
+// nothing.
 #include "engine/envelope/envelope.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -128,8 +132,8 @@ TEST(EnvelopeInsert, ContinuesTheLineWhereverItLands) {
   ExpectPoints(one, {{2, 0.0f}, {10, 0.4f}});
 }
 
-TEST(EnvelopeStorage, GrowsInStepsAndReusesClearedBreakpoints) {
-  Envelope e(3);
+TEST(EnvelopeStorage, TimelineLinesGrowInStepsAndReuseClearedBreakpoints) {
+  EventEnvelope e(3);
   EXPECT_EQ(e.capacity(), 8);
   for (int i = 0; i < 8; ++i) e.Append(static_cast<float>(i), 1.0f);
   EXPECT_EQ(e.capacity(), 8);
@@ -160,6 +164,25 @@ TEST(EnvelopeStorage, GrowsInStepsAndReusesClearedBreakpoints) {
   EXPECT_EQ(line.capacity(), 8);
   line.Append(3.0f, 3.0f);
   EXPECT_EQ(line[2].values.size(), 1u);  // the removed breakpoint's array, reused
+}
+
+TEST(EnvelopeStorage, BlockListsKeepTheirRoomAndEndAtTheNewestPoint) {
+  EventEnvelope dense(2), wide(23);
+  for (int i = 0; i < 20; ++i) dense.Append(static_cast<float>(i * 10), static_cast<float>(i));
+  for (int i = 0; i < 4; ++i) wide.Append(static_cast<float>(i * 10), static_cast<float>(i));
+  Envelope list(2, 4);
+  const long dropped = Envelope::DroppedPoints();
+  const long before = gAllocations.load();
+  // A window denser than the list keeps its first points and its end; wide
+  // breakpoints (values on the heap) are reordered.
+  int hint = 0;
+  WindowExtract(dense, list, 5.0f, 125.0f, hint, false, nullptr);
+  wide.Insert(15.0f, true, hint = 0);
+  wide.Remove(0);
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  ExpectPoints(list, {{5, 0.5f}, {10, 1}, {20, 2}, {125, 12.5f}});
+  EXPECT_EQ(Envelope::DroppedPoints() - dropped, 10);
+  EXPECT_EQ(wide[1].values[22], 1.5f);
 }
 
 TEST(EnvelopeTransform, ScaleShiftClampAndColumns) {
@@ -226,6 +249,89 @@ TEST(EnvelopeCombine, ProductAndSumAcrossDifferentTimes) {
   x.MultiplyBy(y);
   EXPECT_EQ(x[0].values, (std::vector<float>{3, 8}));
   EXPECT_EQ(x[1].values, (std::vector<float>{5, 12}));
+}
+
+// 0 to 12 breakpoints with jumps, on a coarse grid so two lists share times.
+Envelope RandomList(std::mt19937& random, int values) {
+  Envelope e(values, Envelope::kBlockCapacity);
+  float t = 0.0f;
+  for (int i = std::uniform_int_distribution<int>(0, 12)(random); i > 0; --i) {
+    t += static_cast<float>(std::uniform_int_distribution<int>(0, 3)(random));
+    for (float& v : e.Append(t).values)
+      v = std::uniform_real_distribution<float>(-2.0f, 2.0f)(random);
+  }
+  return e;
+}
+
+void ExpectSame(const Envelope& got, const Envelope& expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (int i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].time, expected[i].time) << i;
+    EXPECT_EQ(got[i].values, expected[i].values) << i;
+  }
+}
+
+TEST(EnvelopeCombine, InPlaceFormsMatchTheProductIntoAnotherList) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 1 + round % 3;
+    // b narrower than a now and then: a's extra values pass through.
+    const Envelope a = RandomList(random, n), b = RandomList(random, round % 5 ? n : 1);
+    Envelope product(n, 64), sum(n, 64), c(a);
+    Product(a, b, product);
+    Sum(a, b, sum);
+    c.MultiplyBy(b);
+    ExpectSame(c, product);
+    c = b;  // into the second operand
+    Sum(a, c, c);
+    if (b.valuesPerPoint() == n) ExpectSame(c, sum);
+    EventEnvelope line(n);  // a list that grows
+    line.CopyFrom(a);
+    line.Add(b);
+    ExpectSame(line, sum);
+    Product(a, a, product);
+    c = a;
+    c.MultiplyBy(c);
+    ExpectSame(c, product);
+  }
+}
+
+TEST(EnvelopeCombine, AResultTooLongKeepsTheListsOwnPointsAndThinsTheOthersEvenly) {
+  // a: 6 points 20 apart; b: 60 at odd times, 50 of them before a's end.
+  Envelope a(1, 12), b(1, 64), full(1, 64);
+  for (int i = 0; i < 6; ++i) a.Append(static_cast<float>(i * 20), 1.0f + static_cast<float>(i));
+  for (int i = 0; i < 60; ++i)
+    b.Append(static_cast<float>(2 * i + 1), 0.5f + 0.01f * static_cast<float>(i));
+  Product(a, b, full);
+  Envelope c(a), second(1, 6);
+  second.CopyFrom(a);
+  const long dropped = Envelope::DroppedPoints();
+  const long before = gAllocations.load();
+  c.MultiplyBy(b);
+  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(Envelope::DroppedPoints() - dropped, 50 - 6);
+  // Each point is the whole product's; a's six all there, b's six spread.
+  ASSERT_EQ(c.size(), 12);
+  std::vector<float> others;
+  for (int i = 0, j = 0; i < c.size(); ++i) {
+    while (j < full.size() && full[j].time != c[i].time) ++j;
+    ASSERT_LT(j, full.size()) << c[i].time;
+    EXPECT_EQ(c[i].values[0], full[j].values[0]);
+    if (static_cast<int>(c[i].time) % 20 != 0) others.push_back(c[i].time);
+  }
+  ASSERT_EQ(others.size(), 6u);
+  EXPECT_LT(others.front(), 20.0f);
+  EXPECT_GT(others.back(), 80.0f);
+  // Written into a full second list, the result still reaches the first
+  // list's end, for which the second's last point gives way.
+  Product(b, second, second);
+  ExpectPoints(second, {{0, 0.5f},
+                        {20, 2 * 0.595f},
+                        {40, 3 * 0.695f},
+                        {60, 4 * 0.795f},
+                        {80, 5 * 0.895f},
+                        {119, 6 * 1.09f}});
 }
 
 TEST(EnvelopeWindow, ConsecutiveWindowsAndTheLineEnd) {

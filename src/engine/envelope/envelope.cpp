@@ -2,16 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+
+void Envelope::Points::Make(int capacity, int n, bool growable) {
+  grows = growable;
+  limit = growable ? std::max(capacity, 0) : std::max(capacity, 2);
+  items.resize(static_cast<std::size_t>(limit + (growable ? 0 : kInPlaceRoom)));
+  for (Breakpoint& p : items) p.values.assign(static_cast<std::size_t>(n), 0.0f);
+}
 
 void Envelope::Points::Reserve(int needed, int n) {
-  if (needed <= capacity()) return;
-  int grown = items.empty() ? std::max(needed, kInitialCapacity) : capacity();
+  if (needed <= limit || !grows) return;
+  int grown = items.empty() ? std::max(needed, kInitialCapacity) : limit;
   while (grown < needed) grown += kCapacityStep;
   const std::size_t old = items.size();
   items.resize(static_cast<std::size_t>(grown));
   for (std::size_t i = old; i < items.size(); ++i) {
     items[i].values.assign(static_cast<std::size_t>(n), 0.0f);
   }
+  limit = grown;
 }
 
 void Envelope::Points::SetValuesPerPoint(int n) {
@@ -19,19 +29,30 @@ void Envelope::Points::SetValuesPerPoint(int n) {
 }
 
 Breakpoint& Envelope::Points::Push(float time, int n) {
-  Reserve(count + 1, n);
+  if (count >= limit) {
+    if (grows) {
+      Reserve(count + 1, n);
+    } else {
+      --count;
+      NoteDropped();
+    }
+  }
   Breakpoint& p = items[static_cast<std::size_t>(count++)];
   p.time = time;
   return p;
 }
 
-Envelope::Envelope(int valuesPerPoint, int initialCapacity) : valuesPerPoint_(valuesPerPoint) {
-  points_.Reserve(initialCapacity, valuesPerPoint_);
-  scratch_.Reserve(initialCapacity, valuesPerPoint_);
+Envelope::Envelope(int valuesPerPoint, int capacity)
+    : Envelope(valuesPerPoint, capacity, Growth::kFixed) {}
+
+Envelope::Envelope(int valuesPerPoint, int capacity, Growth growth)
+    : valuesPerPoint_(valuesPerPoint) {
+  points_.Make(capacity, valuesPerPoint_, growth == Growth::kGrows);
 }
 
 Envelope::Envelope(const Envelope& other)
-    : Envelope(other.valuesPerPoint_, std::max(other.capacity(), kInitialCapacity)) {
+    : Envelope(other.valuesPerPoint_, other.capacity(),
+               other.growable() ? Growth::kGrows : Growth::kFixed) {
   CopyFrom(other);
 }
 
@@ -43,7 +64,6 @@ Envelope& Envelope::operator=(const Envelope& other) {
 void Envelope::SetValuesPerPoint(int n) {
   valuesPerPoint_ = n;
   points_.SetValuesPerPoint(n);
-  scratch_.SetValuesPerPoint(n);
 }
 
 Breakpoint& Envelope::Append(float time, float value) {
@@ -56,17 +76,18 @@ void Envelope::CopyFrom(const Envelope& other) {
   if (this == &other) return;
   if (valuesPerPoint_ != other.valuesPerPoint_) SetValuesPerPoint(other.valuesPerPoint_);
   points_.Reserve(other.size(), valuesPerPoint_);
+  points_.count = 0;
   for (int i = 0; i < other.size(); ++i) {
-    (*this)[i].time = other[i].time;
-    std::copy(other[i].values.begin(), other[i].values.end(), (*this)[i].values.begin());
+    Breakpoint& p = points_.Push(other[i].time, valuesPerPoint_);
+    std::copy(other[i].values.begin(), other[i].values.end(), p.values.begin());
   }
-  points_.count = other.size();
 }
 
 Breakpoint& Envelope::InsertAt(int index, float time) {
   points_.Push(time, valuesPerPoint_);
   // The spare breakpoint just taken at the end moves into place with its
-  // value array.
+  // value array (in a full list, the last breakpoint's).
+  index = std::min(index, points_.count - 1);
   const auto begin = points_.items.begin();
   std::rotate(begin + index, begin + points_.count - 1, begin + points_.count);
   Breakpoint& p = (*this)[index];
@@ -206,17 +227,48 @@ struct Sample {
 
 Sample At(const Breakpoint& b) { return {b.values.data(), nullptr, 0.0f}; }
 
+// A list's breakpoints as a product or sum reads them: where they are, or
+// where they were moved to make room for the result.
+struct View {
+  const Breakpoint* points = nullptr;
+  int size = 0;
+  const Breakpoint& operator[](int i) const { return points[i]; }
+};
+
 // The value of list l at time t, where next is the first breakpoint not yet
 // walked past (t lies between next - 1 and next).
-Sample Between(const Envelope& l, int next, float t) {
-  if (l.empty()) return {};
+Sample Between(View l, int next, float t) {
+  if (l.size == 0) return {};
   if (next <= 0) return At(l[0]);
-  if (next >= l.size()) return At(l.last());
+  if (next >= l.size) return At(l[l.size - 1]);
   const Breakpoint& a = l[next - 1];
   const Breakpoint& b = l[next];
   const float span = b.time - a.time;
   if (span <= 0.0f) return At(b);
   return {a.values.data(), b.values.data(), (t - a.time) / span};
+}
+
+// A step of the walk: at a time of both lists, of b alone or of a alone.
+enum class Step { kBoth, kB, kA };
+
+// Walks a and b in time order, one step per breakpoint of the result, until
+// a's last breakpoint; i and j are the first breakpoints of a and b not yet
+// walked past.
+template <class Visit>
+void Walk(View a, View b, Visit&& visit) {
+  int i = 0, j = 0;
+  while (i < a.size) {
+    if (j < b.size && b[j].time == a[i].time) {
+      visit(Step::kBoth, a[i].time, i, j);
+      ++i, ++j;
+    } else if (j < b.size && b[j].time < a[i].time) {
+      visit(Step::kB, b[j].time, i, j);
+      ++j;
+    } else {
+      visit(Step::kA, a[i].time, i, j);
+      ++i;
+    }
+  }
 }
 
 struct Multiply {
@@ -229,50 +281,94 @@ struct Plus {
 }  // namespace
 
 template <class Op>
-void Envelope::Combine(const Envelope& a, const Envelope& b, Op op, Points& out) {
+void Envelope::Combine(const Envelope& a, const Envelope& b, Op op, Envelope& out) {
   const int n = a.valuesPerPoint_;
   const auto values = static_cast<std::size_t>(std::min(n, b.valuesPerPoint_));
-  out.count = 0;
-  int i = 0, j = 0;
-  while (i < a.size()) {
-    float t;
-    Sample x, y;
-    if (j < b.size() && b[j].time == a[i].time) {
-      t = a[i].time;
-      x = At(a[i++]);
-      y = At(b[j++]);
-    } else if (j < b.size() && b[j].time < a[i].time) {
-      t = b[j].time;
-      x = Between(a, i, t);
-      y = At(b[j++]);
-    } else {
-      t = a[i].time;
-      x = At(a[i++]);
-      y = Between(b, j, t);
+  const bool intoA = &out == &a;
+  const bool intoB = &out == &b;
+  // The list written over, if any, and the other one: the steps at the other
+  // list's times alone are those a result too long for out does without.
+  const Envelope* own = intoA ? &a : intoB ? &b : nullptr;
+  const bool otherIsA = intoB && !intoA;
+  const int ownSize = own != nullptr ? own->size() : 0;
+  const int otherSize = otherIsA ? a.size() : b.size();
+  if (out.valuesPerPoint_ != n) out.SetValuesPerPoint(n);
+
+  Points& storage = out.points_;
+  // Room for the other list's steps. In place, the result is written ahead
+  // of the list's own breakpoints, moved to the end of the storage, and stays
+  // two breakpoints behind the one it reads: it never overwrites one still
+  // to be read.
+  if (own != nullptr) {
+    storage.Reserve(ownSize + otherSize + Points::kInPlaceRoom, n);
+  } else {
+    storage.Reserve(a.size() + b.size(), n);
+  }
+  const int room = own != nullptr
+                       ? static_cast<int>(storage.items.size()) - ownSize - Points::kInPlaceRoom
+                       : storage.limit - a.size();
+
+  View va{a.points_.items.data(), a.size()};
+  View vb{b.points_.items.data(), b.size()};
+  if (own != nullptr) {
+    const int end = static_cast<int>(storage.items.size());
+    for (int i = ownSize - 1; i >= 0; --i) {
+      using std::swap;
+      swap(storage.items[static_cast<std::size_t>(i)],
+           storage.items[static_cast<std::size_t>(end - ownSize + i)]);
     }
-    Breakpoint& p = out.Push(t, n);
+    const View moved{storage.items.data() + (end - ownSize), ownSize};
+    if (intoA) va = moved;
+    if (intoB) vb = moved;
+  }
+
+  // The other list's steps, but the one at a's last breakpoint, are kept
+  // evenly when they do not all fit.
+  auto otherOnly = [&](Step s) { return s == (otherIsA ? Step::kA : Step::kB); };
+  auto required = [&](Step s, int i) { return s == Step::kA && i == va.size - 1; };
+  std::int64_t optional = 0, kept = 0;
+  if (otherSize > room) {
+    int needed = 0;
+    Walk(va, vb, [&](Step s, float, int i, int) {
+      if (!otherOnly(s)) return;
+      if (required(s, i)) {
+        ++needed;
+      } else {
+        ++optional;
+      }
+    });
+    kept = std::clamp<std::int64_t>(room - needed, 0, optional);
+  }
+  const bool keepAll = otherSize <= room || kept == optional;
+
+  storage.count = 0;
+  std::int64_t ordinal = 0;
+  Walk(va, vb, [&](Step s, float t, int i, int j) {
+    if (!keepAll && otherOnly(s) && !required(s, i)) {
+      const std::int64_t k = ordinal++;
+      if ((k + 1) * kept / optional == k * kept / optional) return;
+    }
+    Sample x, y;
+    switch (s) {
+      case Step::kBoth:
+        x = At(va[i]);
+        y = At(vb[j]);
+        break;
+      case Step::kB:
+        x = Between(va, i, t);
+        y = At(vb[j]);
+        break;
+      case Step::kA:
+        x = At(va[i]);
+        y = Between(vb, j, t);
+        break;
+    }
+    Breakpoint& p = storage.Push(t, n);
     for (std::size_t k = 0; k < values; ++k) p.values[k] = op(x[k], y[k]);
     // Values b lacks pass through unchanged.
     for (std::size_t k = values; k < static_cast<std::size_t>(n); ++k) p.values[k] = x[k];
-  }
-}
-
-template <class Op>
-void Envelope::Combine(const Envelope& a, const Envelope& b, Op op, Envelope& out) {
-  if (out.valuesPerPoint_ != a.valuesPerPoint_) out.SetValuesPerPoint(a.valuesPerPoint_);
-  if (&out != &a && &out != &b) {
-    Combine(a, b, op, out.points_);
-    return;
-  }
-  Combine(a, b, op, out.scratch_);
-  Points& dst = out.points_;
-  const Points& src = out.scratch_;
-  dst.Reserve(src.count, out.valuesPerPoint_);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(src.count); ++i) {
-    dst.items[i].time = src.items[i].time;
-    std::copy(src.items[i].values.begin(), src.items[i].values.end(), dst.items[i].values.begin());
-  }
-  dst.count = src.count;
+  });
+  if (!keepAll) dropped_.fetch_add(static_cast<long>(optional - kept), std::memory_order_relaxed);
 }
 
 void Envelope::MultiplyBy(const Envelope& b) { Combine(*this, b, Multiply{}, *this); }

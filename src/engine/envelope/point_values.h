@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 class PointValues {
@@ -19,6 +20,13 @@ class PointValues {
   PointValues() = default;
   PointValues(std::initializer_list<float> values) { *this = values; }
   PointValues(const PointValues& other) { *this = other; }
+  // Moving trades storage, so reordering the breakpoints of a list never
+  // allocates, whatever their width.
+  PointValues(PointValues&& other) noexcept { swap(*this, other); }
+  PointValues& operator=(PointValues&& other) noexcept {
+    swap(*this, other);
+    return *this;
+  }
   PointValues& operator=(const PointValues& other) {
     if (this != &other) {
       Resize(other.size_);
@@ -52,6 +60,13 @@ class PointValues {
     const std::size_t old = size_;
     Resize(n);
     if (n > old) std::fill(begin() + old, end(), value);
+  }
+
+  friend void swap(PointValues& a, PointValues& b) noexcept {
+    std::swap(a.inline_, b.inline_);
+    a.heap_.swap(b.heap_);
+    std::swap(a.size_, b.size_);
+    std::swap(a.capacity_, b.capacity_);
   }
 
   friend bool operator==(const PointValues& a, const PointValues& b) {

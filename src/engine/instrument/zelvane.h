@@ -244,6 +244,7 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
     int velocity;
     ZNote* note;
   };
+  // Twice the keys there are.
   static constexpr int kHeldCapacity = 256;
 
   Bus& SendBus(Send s) { return s == kReverbSend ? reverbBus_ : s == kDelaySend ? delayBus_ : distortionBus_; }

@@ -31,7 +31,11 @@ void Zelvane::StoreLfoPhases(const ZNote* n) {
 }
 
 void Zelvane::AddHeld(int key, int velocity, ZNote* n) {
-  if (heldCount_ >= kHeldCapacity) return;  // more keys than hands: the extra is not tracked
+  // Only keys struck again without a note-off (on other channels, or from a
+  // host that lost the note-off) fill the list. The oldest entry makes way:
+  // the newest keys decide glides and hand-backs, and a note-off finds its
+  // note in the pool, not here, so none is lost.
+  if (heldCount_ >= kHeldCapacity) RemoveHeld(0);
   held_[static_cast<std::size_t>(heldCount_++)] = {key, velocity, n};
 }
 

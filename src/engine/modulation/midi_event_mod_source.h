@@ -20,7 +20,9 @@ class ZMidiEventModSource : public ZModSource, public MidiEventListener {
       value_ = data2 / 64.0f - 1.0f;
     }
   }
-  // From the previous block's value to the current one.
+  // From the previous block's value to the current one. Every message of a
+  // block only moves the current value, so the list is these two points
+  // however many the host sends.
   void ComputeOutput(ZModValues& list, int frames, int /*output*/) override {
     list.Append(0.0f, previous_);
     list.Append(static_cast<float>(frames), value_);

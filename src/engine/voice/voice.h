@@ -93,9 +93,12 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   UnisonNoise noise_;
 
   static constexpr int kList = Envelope::kBlockCapacity;
+  // A release curve has a point every 1024 frames of the longest release
+  // length (352800 frames), its start and the note-off's offset.
+  static constexpr int kReleasePoints = 352800 / 1024 + 2;
   Envelope amplitude_{1, kList}, voiceList_{5, kList}, wave_{3, kList}, filterList_{3, kList},
       effects_{4, kList}, modulation_{23, kList}, vectorX_{1, kList}, vectorY_{1, kList},
-      balance_{1, kList}, release_{1, kList}, glide_{1, kList}, glideExtract_{1, kList},
+      balance_{1, kList}, release_{1, kReleasePoints}, glide_{1, kList}, glideExtract_{1, kList},
       spare_{1, kList};
   // Per copy: pan and frequency, and the other of each pair for combining.
   Envelope pan_{kUnison, kList}, panCombined_{kUnison, kList}, frequency_{kUnison, kList},
