@@ -198,6 +198,8 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   // voices render one after another, so they share one pair, kept in cache.
   float* voiceWorkLeft() { return voiceWork_.left.data(); }
   float* voiceWorkRight() { return voiceWork_.right.data(); }
+  // The mixed wave tables every voice's oscillators share (audio thread).
+  MixedTableCache& mixedTables() { return mixedTables_; }
   ZNote& znote(int i);
   bool sustainHeld() const { return sustainHeld_.load(std::memory_order_relaxed); }
   int heldKeyCount() const { return heldCount_; }
@@ -282,6 +284,9 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   ReverbEffect reverb_;
   ZDistortionEffect distortion_;
   Bus delayBus_, reverbBus_, distortionBus_, voiceWork_;
+  // Room for the tables of four layers at several pitch levels, two weight
+  // sets each, with ways to spare so a set rarely evicts a table in use.
+  MixedTableCache mixedTables_{16, 3, WaveSet::kMaxLength};
   StereoFilter filter1_, filter2_;
   Bus effectReturn_;
   std::string patchName_ = kUntitled;

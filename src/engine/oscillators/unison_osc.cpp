@@ -198,21 +198,97 @@ std::uint64_t RenderMixed(const float* mixed, const Chunk& c) {
   return p;
 }
 
-void BuildMixed(const float* level, int length, const float* weights, float* out) {
-  const __m128 w = _mm_loadu_ps(weights);
-  auto at = [&](int i) { return _mm_mul_ps(_mm_load_ps(level + 4 * i), w); };
-  int i = 0;
-  for (; i + 4 <= length; i += 4)
-    _mm_storeu_ps(out + i, LaneSums(at(i), at(i + 1), at(i + 2), at(i + 3)));
-  for (; i < length; ++i) out[i] = LaneSum(at(i));
-  out[length] = out[0];
+// Copies whose whole run reads mixed tables with pitch and pan held, rendered
+// together: each frame's copies are summed under their pan gains before the
+// level scales the sum, so the outputs are read and written once a frame.
+struct Together {
+  const float* mixed[UnisonOsc::kMaxCopies];
+  std::uint64_t phase[UnisonOsc::kMaxCopies];
+  std::uint64_t delta[UnisonOsc::kMaxCopies];
+  float leftGain[UnisonOsc::kMaxCopies];
+  float rightGain[UnisonOsc::kMaxCopies];
+};
+
+// The phases run in 32-bit lanes, four frames of a copy at a time: the wave
+// is a power of two long and at most 65536 samples, so its 16.16 length
+// divides 2^32 and the lanes wrap with it. One register then gives the
+// samples' indices and their fractions.
+template <int kCopies, bool kRamp>
+void RenderTogether(Together& t, std::uint64_t mask, float amplitude, float slope, int frames,
+                    float* left, float* right) {
+  __m128i phase[kCopies], phaseStep[kCopies];
+  __m128 gl[kCopies], gr[kCopies];
+  for (int k = 0; k < kCopies; ++k) {
+    const auto q = static_cast<std::uint32_t>(t.phase[k]);
+    const auto d = static_cast<std::uint32_t>(t.delta[k]);
+    phase[k] = _mm_setr_epi32(static_cast<int>(q), static_cast<int>(q + d),
+                              static_cast<int>(q + 2 * d), static_cast<int>(q + 3 * d));
+    phaseStep[k] = _mm_set1_epi32(static_cast<int>(4 * d));
+    gl[k] = _mm_set1_ps(t.leftGain[k]);
+    gr[k] = _mm_set1_ps(t.rightGain[k]);
+  }
+  const __m128i indexMask = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(mask)));
+  const __m128i fracMask = _mm_set1_epi32(kFracMask);
+  const __m128 toFraction = _mm_set1_ps(static_cast<float>(1.0 / kOne));
+  __m128 frame = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+  alignas(16) std::uint32_t index[4];
+  int f = 0;
+  for (; f + 4 <= frames; f += 4) {
+    __m128 sl = _mm_setzero_ps(), sr = _mm_setzero_ps();
+    for (int k = 0; k < kCopies; ++k) {
+      const float* mixed = t.mixed[k];
+      _mm_store_si128(reinterpret_cast<__m128i*>(index),
+                      _mm_srli_epi32(_mm_and_si128(phase[k], indexMask), 16));
+      auto pair = [&](int i) { return reinterpret_cast<const __m64*>(mixed + index[i]); };
+      const __m128 a = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(0)), pair(1));
+      const __m128 b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(2)), pair(3));
+      const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128 x1 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+      const __m128 fr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(phase[k], fracMask)), toFraction);
+      const __m128 x = _mm_add_ps(x0, _mm_mul_ps(_mm_sub_ps(x1, x0), fr));
+      sl = _mm_add_ps(sl, _mm_mul_ps(x, gl[k]));
+      sr = _mm_add_ps(sr, _mm_mul_ps(x, gr[k]));
+      phase[k] = _mm_add_epi32(phase[k], phaseStep[k]);
+    }
+    __m128 level = _mm_set1_ps(amplitude);
+    if constexpr (kRamp) level = _mm_add_ps(level, _mm_mul_ps(_mm_set1_ps(slope), frame));
+    _mm_storeu_ps(left + f, _mm_add_ps(_mm_loadu_ps(left + f), _mm_mul_ps(sl, level)));
+    _mm_storeu_ps(right + f, _mm_add_ps(_mm_loadu_ps(right + f), _mm_mul_ps(sr, level)));
+    frame = _mm_add_ps(frame, _mm_set1_ps(4.0f));
+  }
+  std::uint64_t p[kCopies];
+  for (int k = 0; k < kCopies; ++k)
+    p[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(phase[k])) & mask;
+  for (; f < frames; ++f) {
+    float sl = 0.0f, sr = 0.0f;
+    for (int k = 0; k < kCopies; ++k) {
+      const float* x = t.mixed[k] + (p[k] >> 16);
+      const float v = x[0] + (x[1] - x[0]) * Fraction(p[k]);
+      sl += v * t.leftGain[k];
+      sr += v * t.rightGain[k];
+      p[k] = (p[k] + t.delta[k]) & mask;
+    }
+    const float level = amplitude + slope * static_cast<float>(f);
+    left[f] += sl * level;
+    right[f] += sr * level;
+  }
+  for (int k = 0; k < kCopies; ++k) t.phase[k] = p[k];
+}
+
+template <bool kRamp>
+void RenderTogether(int copies, Together& t, std::uint64_t mask, float amplitude, float slope,
+                    int frames, float* left, float* right) {
+  switch (copies) {
+    case 1: return RenderTogether<1, kRamp>(t, mask, amplitude, slope, frames, left, right);
+    case 2: return RenderTogether<2, kRamp>(t, mask, amplitude, slope, frames, left, right);
+    case 3: return RenderTogether<3, kRamp>(t, mask, amplitude, slope, frames, left, right);
+    default: return RenderTogether<4, kRamp>(t, mask, amplitude, slope, frames, left, right);
+  }
 }
 
 }  // namespace
 
-UnisonOsc::UnisonOsc() {
-  for (MixedTable& t : mixed_) t.samples.assign(WaveSet::kMaxLength + 1, 0.0f);
-}
+UnisonOsc::UnisonOsc() = default;
 
 void UnisonOsc::SetCopies(int copies) {
   copies_ = std::clamp(copies, 1, kMaxCopies);
@@ -287,26 +363,14 @@ void UnisonOsc::UpdateStep(Copy& c, int k, int frame, std::uint64_t wrap) const 
 }
 
 const float* UnisonOsc::Mixed(Copy& c, const WaveTables& tables, int level) {
-  MixedKey key{tables.serial(), level, {}};
+  MixedTableCache::Key key{tables.serial(), level, {}};
   std::copy_n(c.weights, 4, key.weights.begin());
   const bool again = key == c.lastKey;
   c.lastKey = key;
-  MixedTable* spare = nullptr;
-  for (MixedTable& t : mixed_) {
-    if (t.serial == key.serial && t.level == key.level && t.weights == key.weights) {
-      t.usedInRun = run_;
-      return t.samples.data();
-    }
-    if (t.usedInRun != run_ && (spare == nullptr || t.usedInRun < spare->usedInRun)) spare = &t;
-  }
+  if (const float* table = cache_->Find(key)) return table;
   // Weights held for one run only may move again at once: not worth a table.
-  if (!again || spare == nullptr || tables.length() > WaveSet::kMaxLength) return nullptr;
-  BuildMixed(tables.level(level), tables.length(), c.weights, spare->samples.data());
-  spare->serial = key.serial;
-  spare->level = key.level;
-  spare->weights = key.weights;
-  spare->usedInRun = run_;
-  return spare->samples.data();
+  if (!again) return nullptr;
+  return cache_->Build(key, tables.level(level), tables.length());
 }
 
 void UnisonOsc::Process(const float*, const float*, float* leftOut, float* rightOut, int frames) {
@@ -378,17 +442,47 @@ void UnisonOsc::Process(const float*, const float*, float* leftOut, float* right
     const float a = amp.start[0] + amp.slope[0] * static_cast<float>(pos - amp.begin);
     // Silent runs leave the phases where they are, so the wave resumes from there.
     if (a != 0.0f || amp.slope[0] != 0.0f) {
-      ++run_;
+      cache_->BeginRun();
       const Segment& w = segments_[kWeights];
       // Weights that do not move here are the same for every copy, whenever its cycle starts.
       const bool still = mixedTables_ && w.slope[0] == 0.0f && w.slope[1] == 0.0f &&
                          w.slope[2] == 0.0f && w.slope[3] == 0.0f;
+      const float* mixed[kMaxCopies] = {};
+      int levelOf[kMaxCopies] = {};
+      bool together = still;
       for (int k = 0; k < copies_; ++k) {
         Copy& c = copy_[static_cast<std::size_t>(k)];
-        const int level = LevelForStep(c.step, length, rate, levels);
-        const float* mixed = still ? Mixed(c, *tables, level) : nullptr;
-        RenderCopy(k, tables->level(level), length, mixed, phases[static_cast<std::size_t>(k)], pos,
-                   run, a, amp.slope[0], leftOut + pos, rightOut + pos);
+        levelOf[k] = LevelForStep(c.step, length, rate, levels);
+        mixed[k] = still ? Mixed(c, *tables, levelOf[k]) : nullptr;
+        together = together && mixed[k] != nullptr && segments_[kPan].slope[k] == 0.0f &&
+                   segments_[kFrequency].slope[k] == 0.0f;
+      }
+      // Together needs the 16.16 wave length to divide 2^32.
+      if (together && wrap <= (std::uint64_t{1} << 32)) {
+        Together t;
+        for (int k = 0; k < copies_; ++k) {
+          const Copy& c = copy_[static_cast<std::size_t>(k)];
+          std::uint64_t& p = phases[static_cast<std::size_t>(k)];
+          if (p >= wrap) p -= wrap;
+          t.mixed[k] = mixed[k];
+          t.phase[k] = p;
+          t.delta[k] = c.delta;
+          t.leftGain[k] = c.leftGain;
+          t.rightGain[k] = c.rightGain;
+        }
+        if (amp.slope[0] != 0.0f) {
+          RenderTogether<true>(copies_, t, wrap - 1, a, amp.slope[0], run, leftOut + pos,
+                               rightOut + pos);
+        } else {
+          RenderTogether<false>(copies_, t, wrap - 1, a, 0.0f, run, leftOut + pos, rightOut + pos);
+        }
+        for (int k = 0; k < copies_; ++k) phases[static_cast<std::size_t>(k)] = t.phase[k];
+      } else {
+        for (int k = 0; k < copies_; ++k) {
+          RenderCopy(k, tables->level(levelOf[k]), length, mixed[k],
+                     phases[static_cast<std::size_t>(k)], pos, run, a, amp.slope[0], leftOut + pos,
+                     rightOut + pos);
+        }
       }
     }
     pos = end;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/envelope/envelope.h"
+#include "engine/oscillators/mixed_table_cache.h"
 #include "engine/oscillators/dsp_component.h"
 #include "engine/oscillators/wave_set.h"
 
@@ -21,6 +22,8 @@ class UnisonOsc : public DSPComponent {
   static constexpr int kMaxCopies = 4;
 
   UnisonOsc();
+  UnisonOsc(const UnisonOsc&) = delete;
+  UnisonOsc& operator=(const UnisonOsc&) = delete;
 
   // Copies the next Process renders, 1 to kMaxCopies.
   void SetCopies(int copies);
@@ -50,6 +53,9 @@ class UnisonOsc : public DSPComponent {
   // Whether copies may read mixed tables (they may unless switched off);
   // off, every frame mixes the four corners itself.
   void SetMixedTables(bool on) { mixedTables_ = on; }
+  // Where mixed tables are kept: shared by the instrument's voices, or null
+  // for the oscillator's own two.
+  void SetMixedCache(MixedTableCache* cache) { cache_ = cache != nullptr ? cache : &own_; }
 
  private:
   // The current segment of one list: start values, slopes per frame and the
@@ -61,21 +67,6 @@ class UnisonOsc : public DSPComponent {
     int end = 0;
     int next = 0;  // index of the segment's end point
   };
-  // A table of the four corners mixed by one set of weights, for one level
-  // of one tables object, with the first sample repeated at its end.
-  struct MixedTable {
-    std::uint64_t serial = 0;  // of the tables; 0 for none
-    int level = -1;
-    std::array<float, 4> weights{};
-    std::vector<float> samples;
-    std::uint64_t usedInRun = 0;
-  };
-  struct MixedKey {
-    std::uint64_t serial = 0;
-    int level = -1;
-    std::array<float, 4> weights{};
-    bool operator==(const MixedKey&) const = default;
-  };
   // One copy's state and the values of its current cycle.
   struct Copy {
     double phase = 0.0;  // double keeps the 16.16 phase exact between blocks
@@ -84,7 +75,7 @@ class UnisonOsc : public DSPComponent {
     float rightGain = 0.5f;
     float step = 0.0f;
     std::uint64_t delta = 0;  // 16.16 step, reduced below one cycle
-    MixedKey lastKey;         // of the copy's previous run
+    MixedTableCache::Key lastKey;  // of the copy's previous run
   };
 
   enum List { kAmplitude = 0, kWeights, kFrequency, kPan, kListCount };
@@ -113,7 +104,7 @@ class UnisonOsc : public DSPComponent {
   // Where the current block's walk stands.
   Segment segments_[kListCount];
   std::array<Copy, kMaxCopies> copy_;
-  std::array<MixedTable, 2> mixed_;
-  std::uint64_t run_ = 0;   // runs rendered, to tell which tables the current one uses
+  MixedTableCache own_{1, 2, WaveSet::kMaxLength};
+  MixedTableCache* cache_ = &own_;
   float ratePerHz_ = 0.0f;  // wave samples per frame per Hz
 };

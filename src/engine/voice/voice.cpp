@@ -51,6 +51,7 @@ void Voice::Start(Zelvane& instrument, int layer, std::uint32_t seed) {
 
   const WaveSet* waves = &settings_->waveSet();
   oscillators_.SetWaveSet(waves);
+  oscillators_.SetMixedCache(&instrument.mixedTables());
   for (int k = 0; k < kUnison; ++k) oscillators_.SetPhase(k, Random01() * static_cast<float>(waves->length()));
   const std::vector<SampleRateListener*> rateListeners = {this, &filter_, &lfo1_, &lfo2_, &oscillators_, &noise_};
   const std::vector<TempoListener*> tempoListeners = {this, &filter_, &lfo1_, &lfo2_, &oscillators_, &noise_};
