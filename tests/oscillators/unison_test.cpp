@@ -189,8 +189,8 @@ TEST(UnisonNoise, CopiesSoundAsOneNoiseOscEachAlsoApartAndAcrossTheTableEnd) {
       o.Process(nullptr, nullptr, want.left.data(), want.right.data(), frames);
       ASSERT_EQ(stack.readIndex(k), o.readIndex()) << "copy " << k << ", block " << b;
     }
-    ASSERT_EQ(got.left, want.left) << "block " << b;
-    ASSERT_EQ(got.right, want.right) << "block " << b;
+    // Copies reading the same noise sum their gains before scaling it.
+    ExpectClose(got, want, 1e-6f, "noise");
     done += frames;
   }
 }

@@ -59,26 +59,25 @@ void StartAmplitude(const Envelope& list, int first, int at, Line& line) {
   }
 }
 
-// Each copy's scaled noise added in turn, as copy after copy would add it.
+// Copies that read the same noise: their gains summed, the noise scaled
+// once for each side.
 void AddScaled(const float* noise, int frames, int count, const float* leftGain,
                const float* rightGain, float* left, float* right) {
+  float gl = 0.0f, gr = 0.0f;
+  for (int k = 0; k < count; ++k) {
+    gl += leftGain[k];
+    gr += rightGain[k];
+  }
+  const __m128 gains[2] = {_mm_set1_ps(gl), _mm_set1_ps(gr)};
   int i = 0;
   for (; i + 4 <= frames; i += 4) {
     const __m128 x = _mm_loadu_ps(noise + i);
-    __m128 l = _mm_loadu_ps(left + i);
-    __m128 r = _mm_loadu_ps(right + i);
-    for (int k = 0; k < count; ++k) {
-      l = _mm_add_ps(l, _mm_mul_ps(x, _mm_set1_ps(leftGain[k])));
-      r = _mm_add_ps(r, _mm_mul_ps(x, _mm_set1_ps(rightGain[k])));
-    }
-    _mm_storeu_ps(left + i, l);
-    _mm_storeu_ps(right + i, r);
+    _mm_storeu_ps(left + i, _mm_add_ps(_mm_loadu_ps(left + i), _mm_mul_ps(x, gains[0])));
+    _mm_storeu_ps(right + i, _mm_add_ps(_mm_loadu_ps(right + i), _mm_mul_ps(x, gains[1])));
   }
   for (; i < frames; ++i) {
-    for (int k = 0; k < count; ++k) {
-      left[i] += leftGain[k] * noise[i];
-      right[i] += rightGain[k] * noise[i];
-    }
+    left[i] += gl * noise[i];
+    right[i] += gr * noise[i];
   }
 }
 
