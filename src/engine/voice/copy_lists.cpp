@@ -77,13 +77,13 @@ void MultiplyEach(const Envelope& a, const Envelope& b, int copies, Envelope& ou
       a, b, copies, [](float x, float y) { return x * y; }, out);
 }
 
-bool AddsNoTimes(const Envelope& a, const Envelope& b) {
+bool AddsNoTimes(WindowView a, WindowView b) {
   // The walk of CombineEach, stopped at its first step at a time of b alone.
   int i = 0, j = 0;
   while (i < a.size()) {
-    if (j < b.size() && b[j].time == a[i].time) {
+    if (j < b.size() && b.time(j) == a.time(i)) {
       ++i, ++j;
-    } else if (j < b.size() && b[j].time < a[i].time) {
+    } else if (j < b.size() && b.time(j) < a.time(i)) {
       return false;
     } else {
       ++i;
@@ -92,7 +92,7 @@ bool AddsNoTimes(const Envelope& a, const Envelope& b) {
   return true;
 }
 
-bool IsIdentity(const Envelope& a, const Envelope& b, float identity) {
+bool IsIdentity(WindowView a, const Envelope& b, float identity) {
   if (b.empty() || b.valuesPerPoint() < 1) return false;
   for (int j = 0; j < b.size(); ++j) {
     if (b[j].values[0] != identity) return false;
@@ -100,14 +100,13 @@ bool IsIdentity(const Envelope& a, const Envelope& b, float identity) {
   return AddsNoTimes(a, b);
 }
 
-bool IsFlat(const Envelope& list, int column) {
-  if (list.empty() || column < 0 || column >= list.valuesPerPoint()) return false;
-  const auto c = static_cast<std::size_t>(column);
-  const float v = list[0].values[c];
+bool IsFlat(WindowView list, int column) {
+  if (list.empty() || column < 0) return false;
+  const float v = list.values(0)[column];
   // Zero is left out for its sign: -0 + (0 x f) is +0.
   if (!std::isfinite(v) || v == 0.0f) return false;
   for (int i = 1; i < list.size(); ++i) {
-    if (list[i].values[c] != v) return false;
+    if (list.values(i)[column] != v) return false;
   }
   return true;
 }

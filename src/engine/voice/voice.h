@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/envelope/envelope.h"
+#include "engine/envelope/window_view.h"
 #include "engine/filter/stereo_filter.h"
 #include "engine/modulation/lfo.h"
 #include "engine/modulation/routing_table.h"
@@ -71,6 +72,9 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   float Random01();
   // The block's window of a timeline line, in frames from the block start.
   void ExtractLine(int line, Envelope& out, bool zeroAfterEnd);
+  // The same window, read in place when the line holds its last values over
+  // the whole block, else extracted into out.
+  WindowView ReadLine(int line, Envelope& out);
   void ToFrames(Envelope& list, float start, float step) const;
   void ComputeWeights();
   static void ToRatios(ZModValues& input);
@@ -106,6 +110,9 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   // Per copy: pan and frequency before modulation or glide combine them
   // into the stacks' lists, and the glided frequency before the ratios.
   Envelope pan_{kUnison, kList}, frequency_{kUnison, kList}, frequencyCombined_{kUnison, kList};
+  // This block's windows of the Voice and Wave lines.
+  WindowView voiceWindow_{voiceList_};
+  WindowView waveWindow_{wave_};
   std::array<int, VoiceSettings::kLineCount> hints_{};
   // The instrument's work buffers, which every voice renders into in turn.
   float* workLeft_ = nullptr;

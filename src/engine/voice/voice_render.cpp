@@ -1,5 +1,5 @@
 // The block render of a voice layer.
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,13 +60,41 @@ struct SendLevel {
 // Sends whose levels hold over the frames, the last one the distortion's
 // when kInsert: each frame is loaded once and each buffer touched once, and
 // the dry signal goes straight to the outputs.
+// With AVX, eight frames a step, each the same products and sums; answers
+// the first frame it left.
+template <int kCount, bool kInsert>
+__attribute__((target("avx"))) int FlatSendsAvx(const SendLevel* sends, const Frames& at) {
+  __m256 g[kCount];
+  for (int k = 0; k < kCount; ++k) g[k] = _mm256_set1_ps(sends[k].s0);
+  const __m256 drys = _mm256_set1_ps(1.0f - sends[kCount - 1].s0);
+  int f = at.from;
+  for (; f + 8 <= at.to; f += 8) {
+    __m256 x = _mm256_loadu_ps(at.l + f);
+    __m256 y = _mm256_loadu_ps(at.r + f);
+    for (int k = 0; k < kCount; ++k) {
+      const SendLevel& s = sends[k];
+      _mm256_storeu_ps(s.left + f, _mm256_add_ps(_mm256_loadu_ps(s.left + f), _mm256_mul_ps(x, g[k])));
+      _mm256_storeu_ps(s.right + f, _mm256_add_ps(_mm256_loadu_ps(s.right + f), _mm256_mul_ps(y, g[k])));
+    }
+    if (kInsert) {
+      x = _mm256_mul_ps(x, drys);
+      y = _mm256_mul_ps(y, drys);
+    }
+    _mm256_storeu_ps(at.leftOut + f, _mm256_add_ps(_mm256_loadu_ps(at.leftOut + f), x));
+    _mm256_storeu_ps(at.rightOut + f, _mm256_add_ps(_mm256_loadu_ps(at.rightOut + f), y));
+  }
+  return f;
+}
+
+const bool kHasAvx = __builtin_cpu_supports("avx");
+
 template <int kCount, bool kInsert>
 void FlatSends(const SendLevel* sends, const Frames& at) {
   __m128 g[kCount];
   for (int k = 0; k < kCount; ++k) g[k] = _mm_set1_ps(sends[k].s0);
   const float dry = 1.0f - sends[kCount - 1].s0;
   const __m128 drys = _mm_set1_ps(dry);
-  int f = at.from;
+  int f = kHasAvx ? FlatSendsAvx<kCount, kInsert>(sends, at) : at.from;
   for (; f + 4 <= at.to; f += 4) {
     __m128 x = _mm_loadu_ps(at.l + f);
     __m128 y = _mm_loadu_ps(at.r + f);
@@ -162,6 +190,22 @@ void Voice::ExtractLine(int line, Envelope& out, bool zeroAfterEnd) {
   ToFrames(out, blockStart_, step_);
 }
 
+WindowView Voice::ReadLine(int line, Envelope& out) {
+  const EventEnvelope& source = settings_->line(line);
+  const bool loopEnds = blockLoop_.on && blockLoop_.end >= blockStart_ && blockLoop_.end <= blockEnd_;
+  if (frozen_ || loopEnds || source.empty() || !(blockStart_ > source.last().time)) {
+    ExtractLine(line, out, false);
+    return out;
+  }
+  // Past the line's end: its last values from the block start to the block
+  // end, which lies where extracting and ToFrames would put it.
+  blockLoop_.resumePosition = blockEnd_;
+  float end = blockEnd_ + 0.0f;
+  if (blockStart_ > 0.0f) end += -blockStart_;
+  if (1.0f / step_ != 1.0f) end = std::floor(end * (1.0f / step_) + 0.5f);
+  return WindowView(source.last().values.data(), end);
+}
+
 void Voice::ToFrames(Envelope& list, float start, float step) const {
   if (start > 0.0f) list.Shift(-start);
   if (1.0f / step != 1.0f) list.Scale(1.0f / step);
@@ -179,17 +223,18 @@ void Voice::ComputeWeights() {
   weights.Clear();
   ZModValues& xIn = input(kVectorX);
   ZModValues& yIn = input(kVectorY);
+  const WindowView wave = waveWindow_;
   if (!xIn.hasModulation && !yIn.hasModulation) {
-    for (int i = 0; i < wave_.size(); ++i) {
-      const Breakpoint& p = wave_[i];
-      Breakpoint& w = weights.Append(p.time);
+    for (int i = 0; i < wave.size(); ++i) {
+      const float* p = wave.values(i);
+      Breakpoint& w = weights.AppendToFill(wave.time(i));
       // Into the square as the modulated path below: far outside it the
       // weights overflow.
-      Weights(std::clamp(p.values[0], -1.0f, 1.0f), std::clamp(p.values[1], -1.0f, 1.0f), 0.00001f,
-              w.values.data());
+      Weights(std::clamp(p[0], -1.0f, 1.0f), std::clamp(p[1], -1.0f, 1.0f), 0.00001f, w.values.data());
     }
     return;
   }
+  if (wave.held()) wave.CopyTo(wave_);
   vectorX_.Clear();
   vectorX_.ColumnExtract(wave_, 0, 0);
   if (xIn.hasModulation) vectorX_.Add(xIn);
@@ -254,8 +299,8 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
   routing_.Evaluate(n, modulation_);
 
   // 7-8: pitch, pan and vector lines.
-  ExtractLine(VoiceSettings::kVoice, voiceList_, false);
-  ExtractLine(VoiceSettings::kWave, wave_, false);
+  voiceWindow_ = ReadLine(VoiceSettings::kVoice, voiceList_);
+  waveWindow_ = ReadLine(VoiceSettings::kWave, wave_);
 
   // 9-11: work buffer, ratios, amplitude.
   std::fill_n(workLeft_, n, 0.0f);
@@ -272,8 +317,8 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
 
   // 12: balance between the vector oscillators and the noise.
   bool allOne = true, allZero = true;
-  for (int i = 0; i < wave_.size(); ++i) {
-    const float b = wave_[i].values[2];
+  for (int i = 0; i < waveWindow_.size(); ++i) {
+    const float b = waveWindow_.values(i)[2];
     allOne = allOne && b == 1.0f;
     allZero = allZero && b == 0.0f;
   }
@@ -314,13 +359,13 @@ void Voice::CopyLists(int count, bool vector, bool noise) {
   // The pitch ratios of a block without them (every one 1, at times the
   // list has) leave the frequencies as they are.
   ZModValues& pitchIn = input(kOscPitch);
-  auto changesPitch = [&](const Envelope& times) {
+  auto changesPitch = [&](WindowView times) {
     return pitchIn.hasModulation && !copy_lists::IsIdentity(times, pitchIn, 1.0f);
   };
   Envelope* pitchBase = nullptr;
   bool ratios = false;
   if (vector) {
-    ratios = !gliding_ && changesPitch(voiceList_);
+    ratios = !gliding_ && changesPitch(voiceWindow_);
     pitchBase = gliding_ || ratios ? &frequency_ : &oscillators_.frequency();
   }
   panBase.Clear();
@@ -328,10 +373,12 @@ void Voice::CopyLists(int count, bool vector, bool noise) {
   const auto copies = static_cast<std::size_t>(count);
   const auto panWidth = static_cast<std::size_t>(panBase.valuesPerPoint());
   const auto pitchWidth = pitchBase != nullptr ? static_cast<std::size_t>(pitchBase->valuesPerPoint()) : 0;
-  for (int i = 0; i < voiceList_.size(); ++i) {
-    const Breakpoint& p = voiceList_[i];
-    const float centre = p.values[2], detune = p.values[3], spread = p.values[4];
-    float* pan = panBase.AppendToFill(p.time).values.data();
+  const WindowView voices = voiceWindow_;
+  for (int i = 0; i < voices.size(); ++i) {
+    const float* p = voices.values(i);
+    const float time = voices.time(i);
+    const float centre = p[2], detune = p[3], spread = p[4];
+    float* pan = panBase.AppendToFill(time).values.data();
     for (std::size_t k = 0; k < copies; ++k) {
       pan[k] = count >= 2 ? std::clamp(centre - spread + 2.0f * spread * static_cast<float>(k) /
                                                              static_cast<float>(count - 1),
@@ -340,11 +387,10 @@ void Voice::CopyLists(int count, bool vector, bool noise) {
     }
     std::fill(pan + copies, pan + panWidth, 0.0f);
     if (pitchBase == nullptr) continue;
-    float* frequency = pitchBase->AppendToFill(p.time).values.data();
+    float* frequency = pitchBase->AppendToFill(time).values.data();
     for (std::size_t k = 0; k < copies; ++k) {
-      const float pitch = p.values[0] + static_cast<float>(key_) -
-                          kDetuneFactors[k] * static_cast<float>(k) * detune / static_cast<float>(count) +
-                          p.values[1];
+      const float pitch = p[0] + static_cast<float>(key_) -
+                          kDetuneFactors[k] * static_cast<float>(k) * detune / static_cast<float>(count) + p[1];
       frequency[k] = std::max(pitch, 0.0f);
     }
     std::fill(frequency + copies, frequency + pitchWidth, 0.0f);
@@ -376,8 +422,10 @@ void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mi
   CopyLists(count, vector, noise);
   // The balance, when it holds one value over the block and adds no times
   // to the amplitude's, scales the amplitude as the product would.
-  const bool flatBalance = mixed && copy_lists::IsFlat(wave_, 2) && copy_lists::AddsNoTimes(amplitude_, wave_);
-  const float balance = mixed ? wave_[0].values[2] : 1.0f;
+  const WindowView wave = waveWindow_;
+  const bool flatBalance = mixed && copy_lists::IsFlat(wave, 2) && copy_lists::AddsNoTimes(amplitude_, wave);
+  const float balance = mixed ? wave.values(0)[2] : 1.0f;
+  if (mixed && !flatBalance && wave.held()) wave.CopyTo(wave_);
   if (vector) {
     ComputeWeights();
     Envelope& amplitude = oscillators_.amplitude();
@@ -400,7 +448,7 @@ void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mi
       copy_lists::ScaledCopy(amplitude_, 1.0f - balance, amplitude);
     } else if (mixed) {
       spare_.Clear();
-      for (int i = 0; i < wave_.size(); ++i) spare_.Append(wave_[i].time, 1.0f - wave_[i].values[2]);
+      for (int i = 0; i < wave.size(); ++i) spare_.Append(wave.time(i), 1.0f - wave.values(i)[2]);
       Product(amplitude_, spare_, amplitude);
     } else {
       amplitude.CopyFrom(amplitude_);
@@ -411,7 +459,7 @@ void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mi
 }
 
 void Voice::RenderFilter(int n) {
-  ExtractLine(VoiceSettings::kFilter, filterList_, false);
+  const WindowView filterList = ReadLine(VoiceSettings::kFilter, filterList_);
   const float keyFrequency = settings_->setting(VoiceSettings::kKeyFollow).GetBool()
                                  ? NoteToHz(static_cast<float>(key_))
                                  : 0.0f;
@@ -422,18 +470,18 @@ void Voice::RenderFilter(int n) {
   float* r = workRight_;
   // Frames whose chunks had the same settings wait to be filtered together.
   int waiting = 0, waitingFrom = 0;
-  for (int i = 0; i + 1 < filterList_.size(); ++i) {
-    const Breakpoint& a = filterList_[i];
-    const Breakpoint& b = filterList_[i + 1];
-    const int from = std::clamp(static_cast<int>(a.time), 0, n);
-    const int to = std::clamp(static_cast<int>(b.time), 0, n);
+  for (int i = 0; i + 1 < filterList.size(); ++i) {
+    const float* a = filterList.values(i);
+    const float* b = filterList.values(i + 1);
+    const int from = std::clamp(static_cast<int>(filterList.time(i)), 0, n);
+    const int to = std::clamp(static_cast<int>(filterList.time(i + 1)), 0, n);
     const int length = to - from;
     if (length <= 0) continue;
-    const float type = a.values[1];
-    float cutoff = a.values[0];
-    float resonance = a.values[2];
-    const float cutoffSlope = (b.values[0] - a.values[0]) / static_cast<float>(length);
-    const float resonanceSlope = (b.values[2] - a.values[2]) / static_cast<float>(length);
+    const float type = a[1];
+    float cutoff = a[0];
+    float resonance = a[2];
+    const float cutoffSlope = (b[0] - a[0]) / static_cast<float>(length);
+    const float resonanceSlope = (b[2] - a[2]) / static_cast<float>(length);
     for (int done = 0; done < length; done += StereoFilter::kChunkFrames) {
       const int chunk = std::min(StereoFilter::kChunkFrames, length - done);
       const auto at = static_cast<float>(from + done);
@@ -496,14 +544,14 @@ void Voice::FeedSendsAndOutput(float* leftOut, float* rightOut, int n) {
     AddOut(l, r, leftOut, rightOut, 0, n);
     return;
   }
-  ExtractLine(VoiceSettings::kEffects, effects_, false);
+  const WindowView effects = ReadLine(VoiceSettings::kEffects, effects_);
   static constexpr Zelvane::Send kSends[3] = {Zelvane::kReverbSend, Zelvane::kDelaySend, Zelvane::kDistortionSend};
   int done = 0;  // frames already added to the output; the times never go back
-  for (int i = 0; i + 1 < effects_.size(); ++i) {
-    const Breakpoint& a = effects_[i];
-    const Breakpoint& b = effects_[i + 1];
-    const int from = std::clamp(static_cast<int>(a.time), done, n);
-    const int to = std::clamp(static_cast<int>(b.time), 0, n);
+  for (int i = 0; i + 1 < effects.size(); ++i) {
+    const float* a = effects.values(i);
+    const float* b = effects.values(i + 1);
+    const int from = std::clamp(static_cast<int>(effects.time(i)), done, n);
+    const int to = std::clamp(static_cast<int>(effects.time(i + 1)), 0, n);
     if (to <= from) continue;
     AddOut(l, r, leftOut, rightOut, done, from);
     done = to;
@@ -512,8 +560,8 @@ void Voice::FeedSendsAndOutput(float* leftOut, float* rightOut, int n) {
     bool insert = false;  // what goes to the distortion leaves the dry signal
     bool flat = true;
     for (int k = 0; k < 3; ++k) {
-      const float s0 = a.values[static_cast<std::size_t>(k + 1)];
-      const float s1 = b.values[static_cast<std::size_t>(k + 1)];
+      const float s0 = a[k + 1];
+      const float s1 = b[k + 1];
       if (!on[k] || !(s0 > 0.0f && s1 > 0.0f)) continue;
       sends[count++] = {s0, s1 - s0, z.sendLeft(kSends[k]), z.sendRight(kSends[k])};
       insert = k == 2;
