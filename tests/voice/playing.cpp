@@ -18,7 +18,12 @@ void PublishSines(WaveSet& set, bool harmonicPerLane) {
   set.Publish(std::move(tables));
 }
 
-PlayingTest::PlayingTest() {
+PlayingTest::PlayingTest() { Reopen(); }
+
+void PlayingTest::Reopen() {
+  z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+  left.clear();
+  right.clear();
   z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
   for (int k = 0; k < 4; ++k) PublishSines(z->voiceSettings(k).waveSet());
   // Plain, steady sound: no filter, the amplitude line flat at 1.

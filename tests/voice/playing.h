@@ -13,6 +13,8 @@ void PublishSines(WaveSet& set, bool harmonicPerLane = false);
 class PlayingTest : public InstrumentTest {
  protected:
   PlayingTest();
+  // A fresh instrument in place of z, set up as the fixture sets up its own.
+  void Reopen();
   // Renders frames (in blocks of at most 8192) and appends them.
   void Play(int frames, int block = 512);
   void Key(int key, int velocity = 100, int offset = 0) { z->NoteOn(0, key, velocity, offset); }

@@ -130,6 +130,47 @@ TEST_F(PlayingTest, TimelineAdvancesByWholeUnitsAt48k) {
   }
 }
 
+// A line that holds its last values over a block is read where it lies; the
+// same values cut from between two equal breakpoints are extracted. Every
+// list they feed (pan, pitch, weights, balance, filter, sends) must come out
+// the same either way, to the bit, with modulation on the pan and the pitch.
+TEST_F(PlayingTest, HeldLinesSoundAsExtractedOnes) {
+  auto render = [&](bool extract) {
+    Reopen();
+    VoiceSettings& s = z->voiceSettings(0);
+    s.setting(VoiceSettings::kUnisonCount).SetValue(4.0f);
+    s.setting(VoiceSettings::kFilterOn).SetValue(1.0f);
+    SetLine(0, VoiceSettings::kVoice, {0.5f, 0.1f, 0.2f, 0.3f, 0.4f});
+    SetLine(0, VoiceSettings::kWave, {0.3f, -0.2f, 0.5f});
+    SetLine(0, VoiceSettings::kFilter, {0.6f, 0.0f, 3.0f});
+    SetLine(0, VoiceSettings::kEffects, {0.0f, 0.3f, 0.2f, 0.1f});
+    if (extract) {
+      for (int line : {VoiceSettings::kVoice, VoiceSettings::kWave, VoiceSettings::kFilter,
+                       VoiceSettings::kEffects}) {
+        EventEnvelope& l = s.line(line);
+        const PointValues values = l[0].values;
+        l.Append(1.0e7f).values = values;
+      }
+    }
+    z->reverb().enabled().SetValue(1.0f);
+    z->delay().enabled().SetValue(1.0f);
+    z->distortion().enabled().SetValue(1.0f);
+    z->SetPadAssignment(0, 0, true, 0, kOscPan);
+    z->performSource(0).x().SetValue(0.4f);
+    Key(60);
+    Key(67, 90, 100);
+    Play(512 * 6);
+    z->HandleEvent(0, 0xE0, 0, 20, 0);  // the pitch ratios leave 1
+    Play(512 * 4, 384);
+    return std::pair{left, right};
+  };
+  const auto held = render(false);
+  const auto extracted = render(true);
+  EXPECT_GT(analysis::Rms(held.first), 0.02);
+  EXPECT_FALSE(analysis::HasNonFinite(held.first));
+  EXPECT_TRUE(held.first == extracted.first && held.second == extracted.second);
+}
+
 TEST_F(PlayingTest, DistortionSendIsAnInsertBlend) {
   z->distortion().enabled().SetValue(1.0f);
   SetLine(0, VoiceSettings::kEffects, {0, 0, 0, 1.0f});

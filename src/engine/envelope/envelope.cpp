@@ -28,18 +28,13 @@ void Envelope::Points::SetValuesPerPoint(int n) {
   for (Breakpoint& p : items) p.values.resize(static_cast<std::size_t>(n), 0.0f);
 }
 
-Breakpoint& Envelope::Points::Push(float time, int n) {
-  if (count >= limit) {
-    if (grows) {
-      Reserve(count + 1, n);
-    } else {
-      --count;
-      NoteDropped();
-    }
+void Envelope::Points::MakeRoom(int n) {
+  if (grows) {
+    Reserve(count + 1, n);
+  } else {
+    --count;
+    NoteDropped();
   }
-  Breakpoint& p = items[static_cast<std::size_t>(count++)];
-  p.time = time;
-  return p;
 }
 
 Envelope::Envelope(int valuesPerPoint, int capacity)
@@ -66,16 +61,22 @@ void Envelope::SetValuesPerPoint(int n) {
   points_.SetValuesPerPoint(n);
 }
 
-Breakpoint& Envelope::Append(float time, float value) {
-  Breakpoint& p = points_.Push(time, valuesPerPoint_);
-  std::fill(p.values.begin(), p.values.end(), value);
-  return p;
-}
-
 void Envelope::CopyFrom(const Envelope& other) {
   if (this == &other) return;
   if (valuesPerPoint_ != other.valuesPerPoint_) SetValuesPerPoint(other.valuesPerPoint_);
-  points_.Reserve(other.size(), valuesPerPoint_);
+  const int count = other.size();
+  points_.Reserve(count, valuesPerPoint_);
+  if (count <= points_.limit) {
+    // Every breakpoint fits: straight across, without a room check per point.
+    for (int i = 0; i < count; ++i) {
+      const Breakpoint& from = other[i];
+      Breakpoint& to = points_.items[static_cast<std::size_t>(i)];
+      to.time = from.time;
+      std::copy(from.values.begin(), from.values.end(), to.values.begin());
+    }
+    points_.count = count;
+    return;
+  }
   points_.count = 0;
   for (int i = 0; i < other.size(); ++i) {
     Breakpoint& p = points_.Push(other[i].time, valuesPerPoint_);
@@ -385,19 +386,18 @@ namespace {
 
 // Appends a breakpoint at time with line's values there into out.
 void AppendEvaluated(const Envelope& line, Envelope& out, float outTime, float lineTime, int& hint) {
-  out.Append(outTime);
-  line.Evaluate(lineTime, hint, out.last().values.data());
+  line.Evaluate(lineTime, hint, out.AppendToFill(outTime).values.data());
 }
 
 void AppendCopy(Envelope& out, float outTime, const Breakpoint& from) {
-  Breakpoint& p = out.Append(outTime);
+  Breakpoint& p = out.AppendToFill(outTime);
   std::copy(from.values.begin(), from.values.end(), p.values.begin());
 }
 
 // Repeats out's last values at a later time. Appending may move the
 // breakpoints, so the source is looked up afterwards.
 void AppendRepeat(Envelope& out, float outTime) {
-  out.Append(outTime);
+  out.AppendToFill(outTime);
   const Breakpoint& from = out[out.size() - 2];
   std::copy(from.values.begin(), from.values.end(), out.last().values.begin());
 }

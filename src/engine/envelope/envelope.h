@@ -9,6 +9,7 @@
 // under the instrument's mutex.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -72,7 +73,14 @@ class Envelope {
   const Breakpoint& last() const { return (*this)[points_.count - 1]; }
 
   // A breakpoint at the end with every value set to value.
-  Breakpoint& Append(float time, float value = 0.0f);
+  Breakpoint& Append(float time, float value = 0.0f) {
+    Breakpoint& p = points_.Push(time, valuesPerPoint_);
+    std::fill(p.values.begin(), p.values.end(), value);
+    return p;
+  }
+  // A breakpoint at the end whose values the caller writes, every one of
+  // them: until then they hold whatever the spare breakpoint last held.
+  Breakpoint& AppendToFill(float time) { return points_.Push(time, valuesPerPoint_); }
   void Clear() { points_.count = 0; }
   void CopyFrom(const Envelope& other);
   // Removes breakpoint i, keeping its storage for reuse.
@@ -123,7 +131,14 @@ class Envelope {
     void SetValuesPerPoint(int n);
     // A breakpoint at the end with its values left as they were. A full
     // fixed list gives its last breakpoint for it.
-    Breakpoint& Push(float time, int n);
+    Breakpoint& Push(float time, int n) {
+      if (count >= limit) [[unlikely]] MakeRoom(n);
+      Breakpoint& p = items[static_cast<std::size_t>(count++)];
+      p.time = time;
+      return p;
+    }
+    // For a full list: grows it, or gives up its last breakpoint.
+    void MakeRoom(int n);
   };
 
   template <class Op>

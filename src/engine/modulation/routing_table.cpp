@@ -85,6 +85,22 @@ void RoutingTable::Prepare(ModRouting& r, int frames) {
 
 void RoutingTable::Accumulate(int index, ModRouting& r, const Envelope& modulationLine) {
   ZModValues& source = r.source->output(r.sourceOutput);
+  ZModValues& in = r.target->input(r.targetInput);
+  const auto zeroed = std::find(zeroed_.begin(), zeroed_.begin() + zeroedCount_, &in);
+  const bool first = zeroed != zeroed_.begin() + zeroedCount_;
+  // Zero plus a list spanning the block is that list.
+  auto spansBlock = [&](const Envelope& l) {
+    return l.size() >= 2 && l[0].time == 0.0f && l.last().time == in.last().time;
+  };
+  if (first) *zeroed = nullptr;
+  if (first && !r.amountFromLine && spansBlock(source)) {
+    // The scaled source straight into the input, without the amount list.
+    in.CopyFrom(source);
+    for (int i = 0; i < in.size(); ++i) in[i].values[0] *= r.amount;
+    in.hasModulation = true;
+    r.target->InputChanged(r.targetInput);
+    return;
+  }
   amount_.Clear();
   if (r.amountFromLine) {
     const int column = kFirstAmountValue + index;
@@ -94,16 +110,11 @@ void RoutingTable::Accumulate(int index, ModRouting& r, const Envelope& modulati
     amount_.CopyFrom(source);
     for (int i = 0; i < amount_.size(); ++i) amount_[i].values[0] *= r.amount;
   }
-  ZModValues& in = r.target->input(r.targetInput);
-  const auto zeroed = std::find(zeroed_.begin(), zeroed_.begin() + zeroedCount_, &in);
-  // Zero plus a list spanning the block is that list.
-  if (zeroed != zeroed_.begin() + zeroedCount_ && amount_.size() >= 2 && amount_[0].time == 0.0f &&
-      amount_.last().time == in.last().time) {
+  if (first && spansBlock(amount_)) {
     in.CopyFrom(amount_);
   } else {
     in.Add(amount_);
   }
-  if (zeroed != zeroed_.begin() + zeroedCount_) *zeroed = nullptr;
   in.hasModulation = true;
   r.target->InputChanged(r.targetInput);
 }

@@ -1,6 +1,7 @@
 #include "engine/voice/copy_lists.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace copy_lists {
@@ -74,6 +75,47 @@ void AddEach(const Envelope& a, const Envelope& b, int copies, Envelope& out) {
 void MultiplyEach(const Envelope& a, const Envelope& b, int copies, Envelope& out) {
   CombineEach(
       a, b, copies, [](float x, float y) { return x * y; }, out);
+}
+
+bool AddsNoTimes(WindowView a, WindowView b) {
+  // The walk of CombineEach, stopped at its first step at a time of b alone.
+  int i = 0, j = 0;
+  while (i < a.size()) {
+    if (j < b.size() && b.time(j) == a.time(i)) {
+      ++i, ++j;
+    } else if (j < b.size() && b.time(j) < a.time(i)) {
+      return false;
+    } else {
+      ++i;
+    }
+  }
+  return true;
+}
+
+bool IsIdentity(WindowView a, const Envelope& b, float identity) {
+  if (b.empty() || b.valuesPerPoint() < 1) return false;
+  for (int j = 0; j < b.size(); ++j) {
+    if (b[j].values[0] != identity) return false;
+  }
+  return AddsNoTimes(a, b);
+}
+
+bool IsFlat(WindowView list, int column) {
+  if (list.empty() || column < 0) return false;
+  const float v = list.values(0)[column];
+  // Zero is left out for its sign: -0 + (0 x f) is +0.
+  if (!std::isfinite(v) || v == 0.0f) return false;
+  for (int i = 1; i < list.size(); ++i) {
+    if (list.values(i)[column] != v) return false;
+  }
+  return true;
+}
+
+void ScaledCopy(const Envelope& a, float k, Envelope& out) {
+  out.CopyFrom(a);
+  for (int i = 0; i < out.size(); ++i) {
+    for (float& v : out[i].values) v *= k;
+  }
 }
 
 }  // namespace copy_lists

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/envelope/envelope.h"
+#include "engine/envelope/window_view.h"
 
 namespace copy_lists {
 
@@ -13,5 +14,20 @@ namespace copy_lists {
 // others a's. out must not be a or b.
 void AddEach(const Envelope& a, const Envelope& b, int copies, Envelope& out);
 void MultiplyEach(const Envelope& a, const Envelope& b, int copies, Envelope& out);
+
+// Whether combining a with b (as above, or by Sum or Product) takes a's
+// times alone: every time of b up to a's last is a time of a.
+bool AddsNoTimes(WindowView a, WindowView b);
+// Whether b's first value is `identity` at every breakpoint and b adds no
+// times to a: combining a with b by the operation `identity` belongs to then
+// answers a, to the bit.
+bool IsIdentity(WindowView a, const Envelope& b, float identity);
+// Whether `column` (one of the list's values) holds one finite value, other
+// than zero, over the list: then the list's value between breakpoints is
+// that value exactly.
+bool IsFlat(WindowView list, int column);
+// out becomes a with every value times k: a's Product with a flat list of k
+// that adds no times to it.
+void ScaledCopy(const Envelope& a, float k, Envelope& out);
 
 }  // namespace copy_lists

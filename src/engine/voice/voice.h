@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/envelope/envelope.h"
+#include "engine/envelope/window_view.h"
 #include "engine/filter/stereo_filter.h"
 #include "engine/modulation/lfo.h"
 #include "engine/modulation/routing_table.h"
@@ -71,15 +72,21 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   float Random01();
   // The block's window of a timeline line, in frames from the block start.
   void ExtractLine(int line, Envelope& out, bool zeroAfterEnd);
+  // The same window, read in place when the line holds its last values over
+  // the whole block, else extracted into out.
+  WindowView ReadLine(int line, Envelope& out);
   void ToFrames(Envelope& list, float start, float step) const;
   void ComputeWeights();
   static void ToRatios(ZModValues& input);
-  // Each copy's pan, and each copy's frequency when the vector copies sound.
-  void CopyLists(int count, bool frequencies);
+  // Each copy's pan, and each copy's frequency when the vector copies sound,
+  // into the lists of the stacks that sound.
+  void CopyLists(int count, bool vector, bool noise);
   void RenderOscillators(int frames, int count, bool vector, bool noise, bool mixed);
   void RenderFilter(int frames);
   void ApplyRelease(int frames);
-  void FeedSends(int frames);
+  // Feeds the effect sends and adds the (dry) work buffers to the outputs,
+  // in one pass over the frames.
+  void FeedSendsAndOutput(float* leftOut, float* rightOut, int frames);
   void UpdatePitchBendAmount();
 
   Zelvane* instrument_ = nullptr;
@@ -100,11 +107,12 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
       effects_{4, kList}, modulation_{23, kList}, vectorX_{1, kList}, vectorY_{1, kList},
       balance_{1, kList}, release_{1, kReleasePoints}, glide_{1, kList}, glideExtract_{1, kList},
       spare_{1, kList};
-  // Per copy: pan and frequency, and the other of each pair for combining.
-  Envelope pan_{kUnison, kList}, panCombined_{kUnison, kList}, frequency_{kUnison, kList},
-      frequencyCombined_{kUnison, kList};
-  const Envelope* panList_ = &pan_;
-  const Envelope* frequencyList_ = &frequency_;
+  // Per copy: pan and frequency before modulation or glide combine them
+  // into the stacks' lists, and the glided frequency before the ratios.
+  Envelope pan_{kUnison, kList}, frequency_{kUnison, kList}, frequencyCombined_{kUnison, kList};
+  // This block's windows of the Voice and Wave lines.
+  WindowView voiceWindow_{voiceList_};
+  WindowView waveWindow_{wave_};
   std::array<int, VoiceSettings::kLineCount> hints_{};
   // The instrument's work buffers, which every voice renders into in turn.
   float* workLeft_ = nullptr;

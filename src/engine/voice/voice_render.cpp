@@ -1,5 +1,5 @@
 // The block render of a voice layer.
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +31,144 @@ void Weights(float x, float y, float epsilon, float* w) {
   for (int i = 0; i < 4; ++i) w[i] /= sum;
 }
 
+// The layer's frames [from, to) and the outputs they are added to.
+struct Frames {
+  const float* l;
+  const float* r;
+  float* leftOut;
+  float* rightOut;
+  int from, to;
+};
+
+void AddOut(const float* l, const float* r, float* leftOut, float* rightOut, int from, int to) {
+  for (int f = from; f < to; ++f) {
+    leftOut[f] += l[f];
+    rightOut[f] += r[f];
+  }
+}
+
+// A send over a span of frames: level s0 + rise x i / span at frame from + i.
+struct SendLevel {
+  float s0, rise, *left, *right;
+  float At(float i, float span) const { return s0 + rise * i / span; }
+  __m128 At(__m128 i, __m128 span) const {
+    if (rise == 0.0f) return _mm_set1_ps(s0);  // what the sum comes to, without the division
+    return _mm_add_ps(_mm_set1_ps(s0), _mm_div_ps(_mm_mul_ps(_mm_set1_ps(rise), i), span));
+  }
+};
+
+// Sends whose levels hold over the frames, the last one the distortion's
+// when kInsert: each frame is loaded once and each buffer touched once, and
+// the dry signal goes straight to the outputs.
+// With AVX, eight frames a step, each the same products and sums; answers
+// the first frame it left.
+template <int kCount, bool kInsert>
+__attribute__((target("avx"))) int FlatSendsAvx(const SendLevel* sends, const Frames& at) {
+  __m256 g[kCount];
+  for (int k = 0; k < kCount; ++k) g[k] = _mm256_set1_ps(sends[k].s0);
+  const __m256 drys = _mm256_set1_ps(1.0f - sends[kCount - 1].s0);
+  int f = at.from;
+  for (; f + 8 <= at.to; f += 8) {
+    __m256 x = _mm256_loadu_ps(at.l + f);
+    __m256 y = _mm256_loadu_ps(at.r + f);
+    for (int k = 0; k < kCount; ++k) {
+      const SendLevel& s = sends[k];
+      _mm256_storeu_ps(s.left + f, _mm256_add_ps(_mm256_loadu_ps(s.left + f), _mm256_mul_ps(x, g[k])));
+      _mm256_storeu_ps(s.right + f, _mm256_add_ps(_mm256_loadu_ps(s.right + f), _mm256_mul_ps(y, g[k])));
+    }
+    if (kInsert) {
+      x = _mm256_mul_ps(x, drys);
+      y = _mm256_mul_ps(y, drys);
+    }
+    _mm256_storeu_ps(at.leftOut + f, _mm256_add_ps(_mm256_loadu_ps(at.leftOut + f), x));
+    _mm256_storeu_ps(at.rightOut + f, _mm256_add_ps(_mm256_loadu_ps(at.rightOut + f), y));
+  }
+  return f;
+}
+
+const bool kHasAvx = __builtin_cpu_supports("avx");
+
+template <int kCount, bool kInsert>
+void FlatSends(const SendLevel* sends, const Frames& at) {
+  __m128 g[kCount];
+  for (int k = 0; k < kCount; ++k) g[k] = _mm_set1_ps(sends[k].s0);
+  const float dry = 1.0f - sends[kCount - 1].s0;
+  const __m128 drys = _mm_set1_ps(dry);
+  int f = kHasAvx ? FlatSendsAvx<kCount, kInsert>(sends, at) : at.from;
+  for (; f + 4 <= at.to; f += 4) {
+    __m128 x = _mm_loadu_ps(at.l + f);
+    __m128 y = _mm_loadu_ps(at.r + f);
+    for (int k = 0; k < kCount; ++k) {
+      const SendLevel& s = sends[k];
+      _mm_storeu_ps(s.left + f, _mm_add_ps(_mm_loadu_ps(s.left + f), _mm_mul_ps(x, g[k])));
+      _mm_storeu_ps(s.right + f, _mm_add_ps(_mm_loadu_ps(s.right + f), _mm_mul_ps(y, g[k])));
+    }
+    if (kInsert) {
+      x = _mm_mul_ps(x, drys);
+      y = _mm_mul_ps(y, drys);
+    }
+    _mm_storeu_ps(at.leftOut + f, _mm_add_ps(_mm_loadu_ps(at.leftOut + f), x));
+    _mm_storeu_ps(at.rightOut + f, _mm_add_ps(_mm_loadu_ps(at.rightOut + f), y));
+  }
+  for (; f < at.to; ++f) {
+    float x = at.l[f], y = at.r[f];
+    for (int k = 0; k < kCount; ++k) {
+      const SendLevel& s = sends[k];
+      s.left[f] += x * s.s0;
+      s.right[f] += y * s.s0;
+    }
+    if (kInsert) {
+      x *= dry;
+      y *= dry;
+    }
+    at.leftOut[f] += x;
+    at.rightOut[f] += y;
+  }
+}
+
+// Sends of which one at least ramps over the frames.
+void RampSends(const SendLevel* sends, int count, bool insert, const Frames& at) {
+  const auto span = static_cast<float>(at.to - at.from);
+  const __m128 spans = _mm_set1_ps(span);
+  __m128 index = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+  int f = at.from;
+  for (; f + 4 <= at.to; f += 4) {
+    __m128 x = _mm_loadu_ps(at.l + f);
+    __m128 y = _mm_loadu_ps(at.r + f);
+    __m128 g = _mm_setzero_ps();
+    for (int k = 0; k < count; ++k) {
+      const SendLevel& s = sends[k];
+      g = s.At(index, spans);
+      _mm_storeu_ps(s.left + f, _mm_add_ps(_mm_loadu_ps(s.left + f), _mm_mul_ps(x, g)));
+      _mm_storeu_ps(s.right + f, _mm_add_ps(_mm_loadu_ps(s.right + f), _mm_mul_ps(y, g)));
+    }
+    if (insert) {
+      const __m128 dry = _mm_sub_ps(_mm_set1_ps(1.0f), g);
+      x = _mm_mul_ps(x, dry);
+      y = _mm_mul_ps(y, dry);
+    }
+    _mm_storeu_ps(at.leftOut + f, _mm_add_ps(_mm_loadu_ps(at.leftOut + f), x));
+    _mm_storeu_ps(at.rightOut + f, _mm_add_ps(_mm_loadu_ps(at.rightOut + f), y));
+    index = _mm_add_ps(index, _mm_set1_ps(4.0f));
+  }
+  for (; f < at.to; ++f) {
+    float x = at.l[f], y = at.r[f];
+    float g = 0.0f;
+    for (int k = 0; k < count; ++k) {
+      const SendLevel& s = sends[k];
+      g = s.At(static_cast<float>(f - at.from), span);
+      s.left[f] += x * g;
+      s.right[f] += y * g;
+    }
+    if (insert) {
+      x *= 1.0f - g;
+      y *= 1.0f - g;
+    }
+    at.leftOut[f] += x;
+    at.rightOut[f] += y;
+  }
+}
+
 }  // namespace
 
 void Voice::ExtractLine(int line, Envelope& out, bool zeroAfterEnd) {
@@ -52,6 +190,22 @@ void Voice::ExtractLine(int line, Envelope& out, bool zeroAfterEnd) {
   ToFrames(out, blockStart_, step_);
 }
 
+WindowView Voice::ReadLine(int line, Envelope& out) {
+  const EventEnvelope& source = settings_->line(line);
+  const bool loopEnds = blockLoop_.on && blockLoop_.end >= blockStart_ && blockLoop_.end <= blockEnd_;
+  if (frozen_ || loopEnds || source.empty() || !(blockStart_ > source.last().time)) {
+    ExtractLine(line, out, false);
+    return out;
+  }
+  // Past the line's end: its last values from the block start to the block
+  // end, which lies where extracting and ToFrames would put it.
+  blockLoop_.resumePosition = blockEnd_;
+  float end = blockEnd_ + 0.0f;
+  if (blockStart_ > 0.0f) end += -blockStart_;
+  if (1.0f / step_ != 1.0f) end = std::floor(end * (1.0f / step_) + 0.5f);
+  return WindowView(source.last().values.data(), end);
+}
+
 void Voice::ToFrames(Envelope& list, float start, float step) const {
   if (start > 0.0f) list.Shift(-start);
   if (1.0f / step != 1.0f) list.Scale(1.0f / step);
@@ -69,17 +223,18 @@ void Voice::ComputeWeights() {
   weights.Clear();
   ZModValues& xIn = input(kVectorX);
   ZModValues& yIn = input(kVectorY);
+  const WindowView wave = waveWindow_;
   if (!xIn.hasModulation && !yIn.hasModulation) {
-    for (int i = 0; i < wave_.size(); ++i) {
-      const Breakpoint& p = wave_[i];
-      Breakpoint& w = weights.Append(p.time);
+    for (int i = 0; i < wave.size(); ++i) {
+      const float* p = wave.values(i);
+      Breakpoint& w = weights.AppendToFill(wave.time(i));
       // Into the square as the modulated path below: far outside it the
       // weights overflow.
-      Weights(std::clamp(p.values[0], -1.0f, 1.0f), std::clamp(p.values[1], -1.0f, 1.0f), 0.00001f,
-              w.values.data());
+      Weights(std::clamp(p[0], -1.0f, 1.0f), std::clamp(p[1], -1.0f, 1.0f), 0.00001f, w.values.data());
     }
     return;
   }
+  if (wave.held()) wave.CopyTo(wave_);
   vectorX_.Clear();
   vectorX_.ColumnExtract(wave_, 0, 0);
   if (xIn.hasModulation) vectorX_.Add(xIn);
@@ -144,8 +299,8 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
   routing_.Evaluate(n, modulation_);
 
   // 7-8: pitch, pan and vector lines.
-  ExtractLine(VoiceSettings::kVoice, voiceList_, false);
-  ExtractLine(VoiceSettings::kWave, wave_, false);
+  voiceWindow_ = ReadLine(VoiceSettings::kVoice, voiceList_);
+  waveWindow_ = ReadLine(VoiceSettings::kWave, wave_);
 
   // 9-11: work buffer, ratios, amplitude.
   std::fill_n(workLeft_, n, 0.0f);
@@ -162,16 +317,12 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
 
   // 12: balance between the vector oscillators and the noise.
   bool allOne = true, allZero = true;
-  for (int i = 0; i < wave_.size(); ++i) {
-    const float b = wave_[i].values[2];
+  for (int i = 0; i < waveWindow_.size(); ++i) {
+    const float b = waveWindow_.values(i)[2];
     allOne = allOne && b == 1.0f;
     allZero = allZero && b == 0.0f;
   }
   const bool mixed = !allOne && !allZero;
-  if (mixed) {
-    balance_.Clear();
-    balance_.ColumnExtract(wave_, 2, 2);
-  }
 
   // 13-15: the unison stacks.
   if (gliding_) {
@@ -189,13 +340,8 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
   // 16-18: filter, release, effect sends.
   if (s.setting(VoiceSettings::kFilterOn).GetBool()) RenderFilter(n);
   if (released_) ApplyRelease(n);
-  FeedSends(n);
-
-  // 19-20: out, and on along the timeline.
-  for (int i = 0; i < n; ++i) {
-    leftOut[i] += workLeft_[i];
-    rightOut[i] += workRight_[i];
-  }
+  // 19-20: sends and out, and on along the timeline.
+  FeedSendsAndOutput(leftOut, rightOut, n);
   if (!frozen_ && blockLoop_.on) {
     position_ = blockLoop_.resumePosition;
     s.loop().resumePosition = position_;
@@ -204,82 +350,116 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
   }
 }
 
-void Voice::CopyLists(int count, bool frequencies) {
-  pan_.Clear();
-  if (frequencies) frequency_.Clear();
-  for (int i = 0; i < voiceList_.size(); ++i) {
-    const Breakpoint& p = voiceList_[i];
-    const float centre = p.values[2], detune = p.values[3], spread = p.values[4];
-    Breakpoint& pan = pan_.Append(p.time);
-    Breakpoint* frequency = frequencies ? &frequency_.Append(p.time) : nullptr;
-    for (int k = 0; k < count; ++k) {
-      const auto kk = static_cast<float>(k);
-      const auto at = static_cast<std::size_t>(k);
-      pan.values[at] = count >= 2
-                           ? std::clamp(centre - spread + 2.0f * spread * kk / static_cast<float>(count - 1), -1.0f, 1.0f)
-                           : centre;
-      if (frequency != nullptr) {
-        const float pitch = p.values[0] + static_cast<float>(key_) -
-                            kDetuneFactors[k] * kk * detune / static_cast<float>(count) + p.values[1];
-        frequency->values[at] = std::max(pitch, 0.0f);
-      }
+void Voice::CopyLists(int count, bool vector, bool noise) {
+  // Each list is written where it is read: the vector stack's pan (copied to
+  // the noise's when both sound) and frequency, or the noise's pan alone.
+  Envelope& panOut = vector ? oscillators_.pan() : noise_.pan();
+  const bool panModulated = input(kOscPan).hasModulation;
+  Envelope& panBase = panModulated ? pan_ : panOut;
+  // The pitch ratios of a block without them (every one 1, at times the
+  // list has) leave the frequencies as they are.
+  ZModValues& pitchIn = input(kOscPitch);
+  auto changesPitch = [&](WindowView times) {
+    return pitchIn.hasModulation && !copy_lists::IsIdentity(times, pitchIn, 1.0f);
+  };
+  Envelope* pitchBase = nullptr;
+  bool ratios = false;
+  if (vector) {
+    ratios = !gliding_ && changesPitch(voiceWindow_);
+    pitchBase = gliding_ || ratios ? &frequency_ : &oscillators_.frequency();
+  }
+  panBase.Clear();
+  if (pitchBase != nullptr) pitchBase->Clear();
+  const auto copies = static_cast<std::size_t>(count);
+  const auto panWidth = static_cast<std::size_t>(panBase.valuesPerPoint());
+  const auto pitchWidth = pitchBase != nullptr ? static_cast<std::size_t>(pitchBase->valuesPerPoint()) : 0;
+  const WindowView voices = voiceWindow_;
+  for (int i = 0; i < voices.size(); ++i) {
+    const float* p = voices.values(i);
+    const float time = voices.time(i);
+    const float centre = p[2], detune = p[3], spread = p[4];
+    float* pan = panBase.AppendToFill(time).values.data();
+    for (std::size_t k = 0; k < copies; ++k) {
+      pan[k] = count >= 2 ? std::clamp(centre - spread + 2.0f * spread * static_cast<float>(k) /
+                                                             static_cast<float>(count - 1),
+                                       -1.0f, 1.0f)
+                          : centre;
     }
+    std::fill(pan + copies, pan + panWidth, 0.0f);
+    if (pitchBase == nullptr) continue;
+    float* frequency = pitchBase->AppendToFill(time).values.data();
+    for (std::size_t k = 0; k < copies; ++k) {
+      const float pitch = p[0] + static_cast<float>(key_) -
+                          kDetuneFactors[k] * static_cast<float>(k) * detune / static_cast<float>(count) + p[1];
+      frequency[k] = std::max(pitch, 0.0f);
+    }
+    std::fill(frequency + copies, frequency + pitchWidth, 0.0f);
   }
-  panList_ = &pan_;
-  if (input(kOscPan).hasModulation) {
-    copy_lists::AddEach(pan_, input(kOscPan), count, panCombined_);
-    panCombined_.Clamp(-1.0f);
-    panList_ = &panCombined_;
+  if (panModulated) {
+    copy_lists::AddEach(pan_, input(kOscPan), count, panOut);
+    panOut.Clamp(-1.0f);
   }
-  if (!frequencies) return;
-  Envelope* f = &frequency_;
+  if (vector && noise) noise_.pan().CopyFrom(panOut);
+  if (!vector) return;
+  Envelope* hz = pitchBase;
   if (gliding_) {
     copy_lists::AddEach(frequency_, glideExtract_, count, frequencyCombined_);
-    f = &frequencyCombined_;
+    hz = &frequencyCombined_;
   }
-  for (int i = 0; i < f->size(); ++i) {
-    float* v = (*f)[i].values.data();
-    for (int k = 0; k < count; ++k) v[k] = NoteToHz(std::max(v[k], 0.0f));
+  for (int i = 0; i < hz->size(); ++i) {
+    float* v = (*hz)[i].values.data();
+    for (std::size_t k = 0; k < copies; ++k) v[k] = NoteToHz(std::max(v[k], 0.0f));
   }
-  frequencyList_ = f;
-  if (input(kOscPitch).hasModulation) {
-    Envelope& into = f == &frequency_ ? frequencyCombined_ : frequency_;
-    copy_lists::MultiplyEach(*f, input(kOscPitch), count, into);
-    frequencyList_ = &into;
+  if (gliding_) ratios = changesPitch(*hz);
+  if (ratios) {
+    copy_lists::MultiplyEach(*hz, pitchIn, count, oscillators_.frequency());
+  } else if (hz != &oscillators_.frequency()) {
+    oscillators_.frequency().CopyFrom(*hz);
   }
 }
 
 void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mixed) {
-  CopyLists(count, vector);
+  CopyLists(count, vector, noise);
+  // The balance, when it holds one value over the block and adds no times
+  // to the amplitude's, scales the amplitude as the product would.
+  const WindowView wave = waveWindow_;
+  const bool flatBalance = mixed && copy_lists::IsFlat(wave, 2) && copy_lists::AddsNoTimes(amplitude_, wave);
+  const float balance = mixed ? wave.values(0)[2] : 1.0f;
+  if (mixed && !flatBalance && wave.held()) wave.CopyTo(wave_);
   if (vector) {
     ComputeWeights();
-    if (mixed) {
-      Product(amplitude_, balance_, oscillators_.amplitude());
+    Envelope& amplitude = oscillators_.amplitude();
+    if (flatBalance) {
+      copy_lists::ScaledCopy(amplitude_, balance, amplitude);
+    } else if (mixed) {
+      balance_.Clear();
+      balance_.ColumnExtract(wave_, 2, 2);
+      Product(amplitude_, balance_, amplitude);
     } else {
-      oscillators_.amplitude().CopyFrom(amplitude_);
+      amplitude.CopyFrom(amplitude_);
     }
-    oscillators_.pan().CopyFrom(*panList_);
-    oscillators_.frequency().CopyFrom(*frequencyList_);
     oscillators_.SetCopies(count);
     oscillators_.Process(nullptr, nullptr, workLeft_, workRight_, n);
   }
   if (noise) {
-    if (mixed) {
+    Envelope& amplitude = noise_.amplitude();
+    if (flatBalance) {
       // The noise takes what the vector oscillators leave.
-      spare_.CopyFrom(balance_);
-      for (int i = 0; i < spare_.size(); ++i) spare_[i].values[0] = 1.0f - spare_[i].values[0];
-      Product(amplitude_, spare_, noise_.amplitude());
+      copy_lists::ScaledCopy(amplitude_, 1.0f - balance, amplitude);
+    } else if (mixed) {
+      spare_.Clear();
+      for (int i = 0; i < wave.size(); ++i) spare_.Append(wave.time(i), 1.0f - wave.values(i)[2]);
+      Product(amplitude_, spare_, amplitude);
     } else {
-      noise_.amplitude().CopyFrom(amplitude_);
+      amplitude.CopyFrom(amplitude_);
     }
-    noise_.pan().CopyFrom(*panList_);
     noise_.SetCopies(count);
     noise_.Process(nullptr, nullptr, workLeft_, workRight_, n);
   }
 }
 
 void Voice::RenderFilter(int n) {
-  ExtractLine(VoiceSettings::kFilter, filterList_, false);
+  const WindowView filterList = ReadLine(VoiceSettings::kFilter, filterList_);
   const float keyFrequency = settings_->setting(VoiceSettings::kKeyFollow).GetBool()
                                  ? NoteToHz(static_cast<float>(key_))
                                  : 0.0f;
@@ -290,18 +470,18 @@ void Voice::RenderFilter(int n) {
   float* r = workRight_;
   // Frames whose chunks had the same settings wait to be filtered together.
   int waiting = 0, waitingFrom = 0;
-  for (int i = 0; i + 1 < filterList_.size(); ++i) {
-    const Breakpoint& a = filterList_[i];
-    const Breakpoint& b = filterList_[i + 1];
-    const int from = std::clamp(static_cast<int>(a.time), 0, n);
-    const int to = std::clamp(static_cast<int>(b.time), 0, n);
+  for (int i = 0; i + 1 < filterList.size(); ++i) {
+    const float* a = filterList.values(i);
+    const float* b = filterList.values(i + 1);
+    const int from = std::clamp(static_cast<int>(filterList.time(i)), 0, n);
+    const int to = std::clamp(static_cast<int>(filterList.time(i + 1)), 0, n);
     const int length = to - from;
     if (length <= 0) continue;
-    const float type = a.values[1];
-    float cutoff = a.values[0];
-    float resonance = a.values[2];
-    const float cutoffSlope = (b.values[0] - a.values[0]) / static_cast<float>(length);
-    const float resonanceSlope = (b.values[2] - a.values[2]) / static_cast<float>(length);
+    const float type = a[1];
+    float cutoff = a[0];
+    float resonance = a[2];
+    const float cutoffSlope = (b[0] - a[0]) / static_cast<float>(length);
+    const float resonanceSlope = (b[2] - a[2]) / static_cast<float>(length);
     for (int done = 0; done < length; done += StereoFilter::kChunkFrames) {
       const int chunk = std::min(StereoFilter::kChunkFrames, length - done);
       const auto at = static_cast<float>(from + done);
@@ -354,74 +534,53 @@ void Voice::ApplyRelease(int n) {
   if (releaseElapsed_ > duration) finished_ = true;
 }
 
-void Voice::FeedSends(int n) {
+void Voice::FeedSendsAndOutput(float* leftOut, float* rightOut, int n) {
+  const float* l = workLeft_;
+  const float* r = workRight_;
   Zelvane& z = *instrument_;
   const bool on[3] = {z.reverb().enabled().GetBool(), z.delay().enabled().GetBool(),
                       z.distortion().enabled().GetBool()};
-  if (!on[0] && !on[1] && !on[2]) return;
-  ExtractLine(VoiceSettings::kEffects, effects_, false);
+  if (!on[0] && !on[1] && !on[2]) {
+    AddOut(l, r, leftOut, rightOut, 0, n);
+    return;
+  }
+  const WindowView effects = ReadLine(VoiceSettings::kEffects, effects_);
   static constexpr Zelvane::Send kSends[3] = {Zelvane::kReverbSend, Zelvane::kDelaySend, Zelvane::kDistortionSend};
-  float* l = workLeft_;
-  float* r = workRight_;
-  for (int i = 0; i + 1 < effects_.size(); ++i) {
-    const Breakpoint& a = effects_[i];
-    const Breakpoint& b = effects_[i + 1];
-    const int from = std::clamp(static_cast<int>(a.time), 0, n);
-    const int to = std::clamp(static_cast<int>(b.time), 0, n);
+  int done = 0;  // frames already added to the output; the times never go back
+  for (int i = 0; i + 1 < effects.size(); ++i) {
+    const float* a = effects.values(i);
+    const float* b = effects.values(i + 1);
+    const int from = std::clamp(static_cast<int>(effects.time(i)), done, n);
+    const int to = std::clamp(static_cast<int>(effects.time(i + 1)), 0, n);
     if (to <= from) continue;
-    // The sends that take something here, each level s0 + (s1 - s0) x i / span at frame from + i.
-    struct Send {
-      float s0, rise, *left, *right;
-      float At(float i, float span) const { return s0 + rise * i / span; }
-      __m128 At(__m128 i, __m128 span) const {
-        if (rise == 0.0f) return _mm_set1_ps(s0);  // what the sum comes to, without the division
-        return _mm_add_ps(_mm_set1_ps(s0), _mm_div_ps(_mm_mul_ps(_mm_set1_ps(rise), i), span));
-      }
-    };
-    Send sends[3];
+    AddOut(l, r, leftOut, rightOut, done, from);
+    done = to;
+    SendLevel sends[3];
     int count = 0;
     bool insert = false;  // what goes to the distortion leaves the dry signal
+    bool flat = true;
     for (int k = 0; k < 3; ++k) {
-      const float s0 = a.values[static_cast<std::size_t>(k + 1)];
-      const float s1 = b.values[static_cast<std::size_t>(k + 1)];
+      const float s0 = a[k + 1];
+      const float s1 = b[k + 1];
       if (!on[k] || !(s0 > 0.0f && s1 > 0.0f)) continue;
       sends[count++] = {s0, s1 - s0, z.sendLeft(kSends[k]), z.sendRight(kSends[k])};
       insert = k == 2;
+      flat = flat && s1 == s0;
     }
-    if (count == 0) continue;
-    const auto span = static_cast<float>(to - from);
-    const __m128 spans = _mm_set1_ps(span);
-    __m128 index = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-    int f = from;
-    for (; f + 4 <= to; f += 4) {
-      const __m128 x = _mm_loadu_ps(l + f);
-      const __m128 y = _mm_loadu_ps(r + f);
-      __m128 g = _mm_setzero_ps();
-      for (int k = 0; k < count; ++k) {
-        const Send& s = sends[k];
-        g = s.At(index, spans);
-        _mm_storeu_ps(s.left + f, _mm_add_ps(_mm_loadu_ps(s.left + f), _mm_mul_ps(x, g)));
-        _mm_storeu_ps(s.right + f, _mm_add_ps(_mm_loadu_ps(s.right + f), _mm_mul_ps(y, g)));
-      }
-      if (insert) {
-        const __m128 dry = _mm_sub_ps(_mm_set1_ps(1.0f), g);
-        _mm_storeu_ps(l + f, _mm_mul_ps(x, dry));
-        _mm_storeu_ps(r + f, _mm_mul_ps(y, dry));
-      }
-      index = _mm_add_ps(index, _mm_set1_ps(4.0f));
+    const Frames frames{l, r, leftOut, rightOut, from, to};
+    if (!flat) {
+      RampSends(sends, count, insert, frames);
+      continue;
     }
-    for (; f < to; ++f) {
-      float g = 0.0f;
-      for (int k = 0; k < count; ++k) {
-        const Send& s = sends[k];
-        g = s.At(static_cast<float>(f - from), span);
-        s.left[f] += l[f] * g;
-        s.right[f] += r[f] * g;
-      }
-      if (insert) {
-        l[f] *= 1.0f - g;
-        r[f] *= 1.0f - g;
-      }
+    switch (count * 2 + (insert ? 1 : 0)) {
+      case 2: FlatSends<1, false>(sends, frames); break;
+      case 3: FlatSends<1, true>(sends, frames); break;
+      case 4: FlatSends<2, false>(sends, frames); break;
+      case 5: FlatSends<2, true>(sends, frames); break;
+      case 6: FlatSends<3, false>(sends, frames); break;
+      case 7: FlatSends<3, true>(sends, frames); break;
+      default: AddOut(l, r, leftOut, rightOut, from, to); break;
     }
   }
+  AddOut(l, r, leftOut, rightOut, done, n);
 }
