@@ -225,38 +225,61 @@ TEST(StereoFilter, DirectChunksMatchThePlainBiquadAndNotifyNothing) {
   for (Parameter* p : {&f.cutoff(), &f.resonance(), &f.type()}) p->Unsubscribe(&counter);
 }
 
-TEST(StereoFilter, AvxAndSse2PathsAgreeToTheLastBit) {
+// A low-pass and a band-pass on odd runs, each filter alone on the SSE2 and
+// the AVX path and both as a pair: every path gives the same bits.
+TEST(StereoFilter, EveryPathAloneOrPairedGivesTheSameBits) {
   if (!stereo_biquad::Available(stereo_biquad::Path::kAvx)) GTEST_SKIP() << "no AVX here";
+  using stereo_biquad::Path;
   StereoFilter f;
   std::vector<float> noise(4096);
   for (std::size_t i = 0; i < noise.size(); ++i)
     noise[i] = static_cast<float>((i * 7919) % 1013) / 506.5f - 1.0f;
-  // A resonant low-pass and a band-pass, on odd runs, one path in place.
-  for (int type : {StereoFilter::kLowPass, StereoFilter::kBandPass}) {
+  struct Channels {
+    stereo_biquad::Coefficients c;
+    stereo_biquad::State state;
+    std::vector<float> left, right;
+  };
+  auto make = [&](int type, float cutoff, std::vector<float> left, std::vector<float> right) {
     PlainBiquad plain;
-    plain.Set(f, type == StereoFilter::kLowPass ? 700.0f : 5000.0f, 60.0f, type);
-    const stereo_biquad::Coefficients c = plain.coefficients();
-    stereo_biquad::State sse2, avx;
-    std::vector<float> l = Sine(300.0f, 4096), r = noise, outL(l.size()), outR(l.size());
-    int at = 0;
-    for (int frames : {1, 3, 17, 511, 4, 2, 1000}) {
-      stereo_biquad::Run(stereo_biquad::Path::kAvx, c, avx, l.data() + at, r.data() + at,
-                         outL.data() + at, outR.data() + at, frames);
-      stereo_biquad::Run(stereo_biquad::Path::kSse2, c, sse2, l.data() + at, r.data() + at,
-                         l.data() + at, r.data() + at, frames);
-      at += frames;
+    plain.Set(f, cutoff, 60.0f, type);
+    return Channels{plain.coefficients(), {}, std::move(left), std::move(right)};
+  };
+  const Channels a = make(StereoFilter::kLowPass, 700.0f, Sine(300.0f, 4096), noise);
+  const Channels b = make(StereoFilter::kBandPass, 5000.0f, noise, Sine(2000.0f, 4096));
+  Channels sse2[2] = {a, b}, avx[2] = {a, b}, paired[2] = {a, b};
+  int at = 0;
+  for (int frames : {1, 3, 17, 511, 4, 2, 1000}) {
+    for (int k = 0; k < 2; ++k) {
+      Channels& s = sse2[k];
+      stereo_biquad::Run(Path::kSse2, s.c, s.state, s.left.data() + at, s.right.data() + at,
+                         s.left.data() + at, s.right.data() + at, frames);
+      // Out of place on one path.
+      Channels& v = avx[k];
+      const Channels& in = k == 0 ? a : b;
+      stereo_biquad::Run(Path::kAvx, v.c, v.state, in.left.data() + at, in.right.data() + at,
+                         v.left.data() + at, v.right.data() + at, frames);
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(at); ++i) {
-      ASSERT_EQ(l[i], outL[i]) << "left frame " << i;
-      ASSERT_EQ(r[i], outR[i]) << "right frame " << i;
+    Channels& p = paired[0];
+    Channels& q = paired[1];
+    stereo_biquad::RunPair(Path::kAvx, p.c, p.state, p.left.data() + at, p.right.data() + at,
+                           q.c, q.state, q.left.data() + at, q.right.data() + at, frames);
+    at += frames;
+  }
+  for (int k = 0; k < 2; ++k) {
+    for (const Channels* other : {&avx[k], &paired[k]}) {
+      for (std::size_t i = 0; i < static_cast<std::size_t>(at); ++i) {
+        ASSERT_EQ(sse2[k].left[i], other->left[i]) << "filter " << k << " left frame " << i;
+        ASSERT_EQ(sse2[k].right[i], other->right[i]) << "filter " << k << " right frame " << i;
+      }
+      for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(sse2[k].state.x1[ch], other->state.x1[ch]);
+        EXPECT_EQ(sse2[k].state.x2[ch], other->state.x2[ch]);
+        EXPECT_EQ(sse2[k].state.y1[ch], other->state.y1[ch]);
+        EXPECT_EQ(sse2[k].state.y2[ch], other->state.y2[ch]);
+      }
     }
-    for (int ch = 0; ch < 2; ++ch) {
-      EXPECT_EQ(sse2.x1[ch], avx.x1[ch]);
-      EXPECT_EQ(sse2.x2[ch], avx.x2[ch]);
-      EXPECT_EQ(sse2.y1[ch], avx.y1[ch]);
-      EXPECT_EQ(sse2.y2[ch], avx.y2[ch]);
-    }
-    EXPECT_GT(analysis::Rms(std::span<const float>(outR.data(), static_cast<std::size_t>(at))),
+    EXPECT_GT(analysis::Rms(std::span<const float>(sse2[k].right.data(),
+                                                   static_cast<std::size_t>(at))),
               0.01);
   }
 }

@@ -140,6 +140,99 @@ __attribute__((target("avx"))) void RunAvx(const Coefficients& c, State& s, cons
   _mm_storeu_pd(s.y2, y2);
 }
 
+// The constants of two filters, the first in the low half.
+struct PairConstants {
+  __m256d b0, b1, b2, a1, a2, c1, c2, k;
+  __attribute__((target("avx"))) PairConstants(const Constants& a, const Constants& b)
+      : b0(_mm256_set_m128d(b.b0, a.b0)),
+        b1(_mm256_set_m128d(b.b1, a.b1)),
+        b2(_mm256_set_m128d(b.b2, a.b2)),
+        a1(_mm256_set_m128d(b.a1, a.a1)),
+        a2(_mm256_set_m128d(b.a2, a.a2)),
+        c1(_mm256_set_m128d(b.c1, a.c1)),
+        c2(_mm256_set_m128d(b.c2, a.c2)),
+        k(_mm256_set_m128d(b.k, a.k)) {}
+};
+
+// As Feed and Pair, lane by lane the same operations.
+__attribute__((target("avx"))) ALWAYS_INLINE __m256d Feed4(const PairConstants& k, __m256d x,
+                                                           __m256d x1, __m256d x2) {
+  return _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k.b0, x), _mm256_mul_pd(k.b1, x1)),
+                                     _mm256_mul_pd(k.b2, x2)),
+                       k.k);
+}
+
+__attribute__((target("avx"))) ALWAYS_INLINE void Pair4(const PairConstants& k, __m256d fa,
+                                                        __m256d fb, __m256d& y1, __m256d& y2,
+                                                        __m256d& ya, __m256d& yb) {
+  ya = _mm256_sub_pd(_mm256_sub_pd(fa, _mm256_mul_pd(k.a2, y2)), _mm256_mul_pd(k.a1, y1));
+  const __m256d g = _mm256_sub_pd(fb, _mm256_mul_pd(k.a1, fa));
+  yb = _mm256_add_pd(_mm256_add_pd(g, _mm256_mul_pd(k.c2, y2)), _mm256_mul_pd(k.c1, y1));
+  y2 = ya;
+  y1 = yb;
+}
+
+// Two filters' history in one register, the first in the low half.
+__attribute__((target("avx"))) ALWAYS_INLINE __m256d LoadPair(const double* a, const double* b) {
+  return _mm256_set_m128d(_mm_loadu_pd(b), _mm_loadu_pd(a));
+}
+
+__attribute__((target("avx"))) ALWAYS_INLINE void StorePair(__m256d v, double* a, double* b) {
+  _mm_storeu_pd(a, _mm256_castpd256_pd128(v));
+  _mm_storeu_pd(b, _mm256_extractf128_pd(v, 1));
+}
+
+__attribute__((target("avx"))) void RunPairAvx(const Coefficients& ca, State& sa, float* la,
+                                               float* ra, const Coefficients& cb, State& sb,
+                                               float* lb, float* rb, int frames) {
+  const Constants ka(ca), kb(cb);
+  const PairConstants k(ka, kb);
+  __m256d x1 = LoadPair(sa.x1, sb.x1), x2 = LoadPair(sa.x2, sb.x2);
+  __m256d y1 = LoadPair(sa.y1, sb.y1), y2 = LoadPair(sa.y2, sb.y2);
+  int i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    // Rows of channels in, rows of frames out: f0 = la0 ra0 lb0 rb0, ...
+    __m128 f0 = _mm_loadu_ps(la + i), f1 = _mm_loadu_ps(ra + i), f2 = _mm_loadu_ps(lb + i),
+           f3 = _mm_loadu_ps(rb + i);
+    _MM_TRANSPOSE4_PS(f0, f1, f2, f3);
+    const __m256d xa = _mm256_cvtps_pd(f0), xb = _mm256_cvtps_pd(f1);
+    const __m256d xc = _mm256_cvtps_pd(f2), xd = _mm256_cvtps_pd(f3);
+    const __m256d fa = Feed4(k, xa, x1, x2), fb = Feed4(k, xb, xa, x1);
+    const __m256d fc = Feed4(k, xc, xb, xa), fd = Feed4(k, xd, xc, xb);
+    __m256d ya, yb, yc, yd;
+    Pair4(k, fa, fb, y1, y2, ya, yb);
+    Pair4(k, fc, fd, y1, y2, yc, yd);
+    x2 = xc;
+    x1 = xd;
+    __m128 o0 = _mm256_cvtpd_ps(ya), o1 = _mm256_cvtpd_ps(yb), o2 = _mm256_cvtpd_ps(yc),
+           o3 = _mm256_cvtpd_ps(yd);
+    _MM_TRANSPOSE4_PS(o0, o1, o2, o3);
+    _mm_storeu_ps(la + i, o0);
+    _mm_storeu_ps(ra + i, o1);
+    _mm_storeu_ps(lb + i, o2);
+    _mm_storeu_ps(rb + i, o3);
+  }
+  for (; i < frames; ++i) {
+    const __m256d x = _mm256_cvtps_pd(_mm_setr_ps(la[i], ra[i], lb[i], rb[i]));
+    const __m256d y = _mm256_sub_pd(_mm256_sub_pd(Feed4(k, x, x1, x2), _mm256_mul_pd(k.a2, y2)),
+                                    _mm256_mul_pd(k.a1, y1));
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    alignas(16) float out[4];
+    _mm_store_ps(out, _mm256_cvtpd_ps(y));
+    la[i] = out[0];
+    ra[i] = out[1];
+    lb[i] = out[2];
+    rb[i] = out[3];
+  }
+  StorePair(x1, sa.x1, sb.x1);
+  StorePair(x2, sa.x2, sb.x2);
+  StorePair(y1, sa.y1, sb.y1);
+  StorePair(y2, sa.y2, sb.y2);
+}
+
 bool DetectAvx() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx");
@@ -166,6 +259,21 @@ void Run(Path path, const Coefficients& c, State& s, const float* leftIn, const 
 void Run(const Coefficients& c, State& s, const float* leftIn, const float* rightIn, float* leftOut,
          float* rightOut, int frames) {
   Run(hasAvx ? Path::kAvx : Path::kSse2, c, s, leftIn, rightIn, leftOut, rightOut, frames);
+}
+
+void RunPair(Path path, const Coefficients& ca, State& sa, float* leftA, float* rightA,
+             const Coefficients& cb, State& sb, float* leftB, float* rightB, int frames) {
+  if (path == Path::kAvx && hasAvx) {
+    RunPairAvx(ca, sa, leftA, rightA, cb, sb, leftB, rightB, frames);
+    return;
+  }
+  RunSse2(ca, sa, leftA, rightA, leftA, rightA, frames);
+  RunSse2(cb, sb, leftB, rightB, leftB, rightB, frames);
+}
+
+void RunPair(const Coefficients& ca, State& sa, float* leftA, float* rightA,
+             const Coefficients& cb, State& sb, float* leftB, float* rightB, int frames) {
+  RunPair(hasAvx ? Path::kAvx : Path::kSse2, ca, sa, leftA, rightA, cb, sb, leftB, rightB, frames);
 }
 
 }  // namespace stereo_biquad

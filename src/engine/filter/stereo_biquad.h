@@ -29,4 +29,13 @@ void Run(const Coefficients& c, State& s, const float* leftIn, const float* righ
 void Run(Path path, const Coefficients& c, State& s, const float* leftIn, const float* rightIn,
          float* leftOut, float* rightOut, int frames);
 
+// Two filters at once, each on its own pair of channels, in place: with AVX
+// their four channels share each operation, which also hides the wait of
+// one recursion behind the other; otherwise one runs after the other. Each
+// filter's outputs are the bits Run gives it alone.
+void RunPair(const Coefficients& ca, State& sa, float* leftA, float* rightA,
+             const Coefficients& cb, State& sb, float* leftB, float* rightB, int frames);
+void RunPair(Path path, const Coefficients& ca, State& sa, float* leftA, float* rightA,
+             const Coefficients& cb, State& sb, float* leftB, float* rightB, int frames);
+
 }  // namespace stereo_biquad

@@ -37,6 +37,11 @@ class StereoFilter : public DSPComponent {
            type == direct_.given[2] && !directStale_.load(std::memory_order_relaxed);
   }
   void Filter(float* left, float* right, int frames) { Run(left, right, left, right, frames); }
+  // Filter on two voices' filters at once, each with its own channels.
+  static void FilterPair(StereoFilter& a, float* leftA, float* rightA, StereoFilter& b,
+                         float* leftB, float* rightB, int frames) {
+    stereo_biquad::RunPair(a.c_, a.state_, leftA, rightA, b.c_, b.state_, leftB, rightB, frames);
+  }
 
   // The quality factor for a cutoff and resonance, with the low-cutoff damping.
   float Quality(float cutoff, float resonance) const;

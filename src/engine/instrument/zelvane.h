@@ -194,10 +194,11 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   enum Send { kReverbSend = 0, kDelaySend = 1, kDistortionSend = 2 };
   float* sendLeft(Send s) { return SendBus(s).left.data(); }
   float* sendRight(Send s) { return SendBus(s).right.data(); }
-  // The buffers a voice renders its block into (kBusFrames long): the
-  // voices render one after another, so they share one pair, kept in cache.
-  float* voiceWorkLeft() { return voiceWork_.left.data(); }
-  float* voiceWorkRight() { return voiceWork_.right.data(); }
+  // The buffers a voice of a layer renders its block into (kBusFrames
+  // long): the voices of a note render one after another, so a pair for each
+  // layer is enough, and it stays in cache.
+  float* voiceWorkLeft(int layer) { return voiceWork_[static_cast<std::size_t>(layer)].left.data(); }
+  float* voiceWorkRight(int layer) { return voiceWork_[static_cast<std::size_t>(layer)].right.data(); }
   // The mixed wave tables every voice's oscillators share (audio thread).
   MixedTableCache& mixedTables() { return mixedTables_; }
   ZNote& znote(int i);
@@ -283,7 +284,8 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   DelayEffect delay_;
   ReverbEffect reverb_;
   ZDistortionEffect distortion_;
-  Bus delayBus_, reverbBus_, distortionBus_, voiceWork_;
+  Bus delayBus_, reverbBus_, distortionBus_;
+  std::array<Bus, kVoices> voiceWork_;
   // Room for the tables of four layers at several pitch levels, two weight
   // sets each, with ways to spare so a set rarely evicts a table in use.
   MixedTableCache mixedTables_{16, 3, WaveSet::kMaxLength};

@@ -88,12 +88,29 @@ void ZNote::Render(float* left, float* right, int frames) {
   if (state_ == kFree) return;
   if (state_ == kSustained && !instrument_.sustainHeld()) Release(0);
   const bool ending = state_ == kReleased || state_ == kFading;
+  // Every layer's oscillators first, then the filters, two layers at a time
+  // where two filter, then each layer's release, sends and output.
+  std::array<bool, kLayers> playing{};
   for (int k = 0; k < kLayers; ++k) {
     if (LayerOn(k)) {
-      layer(k).Process(nullptr, nullptr, left, right, frames);
+      playing[static_cast<std::size_t>(k)] = layer(k).Begin(frames);
     } else if (ending) {
       layer(k).SetFinished(true);  // switched off while ending: nothing left to play
     }
+  }
+  Voice* waiting = nullptr;
+  for (int k = 0; k < kLayers; ++k) {
+    if (!playing[static_cast<std::size_t>(k)] || !layer(k).filterOn()) continue;
+    if (waiting == nullptr) {
+      waiting = &layer(k);
+    } else {
+      Voice::FilterTogether(*waiting, layer(k));
+      waiting = nullptr;
+    }
+  }
+  if (waiting != nullptr) waiting->FilterAlone();
+  for (int k = 0; k < kLayers; ++k) {
+    if (playing[static_cast<std::size_t>(k)]) layer(k).Finish(left, right);
   }
   if ((state_ == kReleased || state_ == kFading) && AllFinished()) state_ = kFree;
   age_ += static_cast<float>(frames);

@@ -31,8 +31,8 @@ void Voice::Start(Zelvane& instrument, int layer, std::uint32_t seed) {
   layer_ = layer;
   settings_ = &instrument.voiceSettings(layer);
   static_assert(Zelvane::kBusFrames >= kMaxFrames);
-  workLeft_ = instrument.voiceWorkLeft();
-  workRight_ = instrument.voiceWorkRight();
+  workLeft_ = instrument.voiceWorkLeft(layer);
+  workRight_ = instrument.voiceWorkRight(layer);
   random_ = seed | 1u;
   lfo1_.Seed(seed * 3u + 1u);
   lfo2_.Seed(seed * 7u + 5u);

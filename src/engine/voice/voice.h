@@ -18,6 +18,7 @@
 #include "engine/modulation/routing_table.h"
 #include "engine/oscillators/unison_noise.h"
 #include "engine/oscillators/unison_osc.h"
+#include "engine/voice/filter_runs.h"
 #include "engine/voice/voice_settings.h"
 
 class Zelvane;
@@ -43,8 +44,19 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   // Slides the pitch from `from` semitones to 0 over `frames`, from the offset.
   void Glide(float from, int offset, int frames);
 
+  // The whole block: Begin, the filter, Finish.
   void Process(const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
                int frames) override;
+  // A block in three steps, so a note can filter two layers side by side:
+  // Begin renders the oscillators into the layer's work buffers (false when
+  // the layer plays nothing this block), then the filter runs when it is on,
+  // alone or together with another layer's, then Finish applies the release,
+  // feeds the sends and adds the layer to the outputs.
+  bool Begin(int frames);
+  bool filterOn() const;
+  void FilterAlone();
+  static void FilterTogether(Voice& a, Voice& b);
+  void Finish(float* leftOut, float* rightOut);
   void ComputeOutput(ZModValues& list, int frames, int output) override;
   void ParameterChanged(float value, Parameter* which) override;
 
@@ -82,7 +94,7 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   // into the lists of the stacks that sound.
   void CopyLists(int count, bool vector, bool noise);
   void RenderOscillators(int frames, int count, bool vector, bool noise, bool mixed);
-  void RenderFilter(int frames);
+  FilterRuns FilterRunsOfBlock();
   void ApplyRelease(int frames);
   // Feeds the effect sends and adds the (dry) work buffers to the outputs,
   // in one pass over the frames.
@@ -114,7 +126,8 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   WindowView voiceWindow_{voiceList_};
   WindowView waveWindow_{wave_};
   std::array<int, VoiceSettings::kLineCount> hints_{};
-  // The instrument's work buffers, which every voice renders into in turn.
+  // The instrument's work buffers for this layer: the voices of one layer
+  // render into them in turn.
   float* workLeft_ = nullptr;
   float* workRight_ = nullptr;
 

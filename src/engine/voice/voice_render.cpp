@@ -7,6 +7,7 @@
 #include "engine/instrument/zelvane.h"
 #include "engine/voice/copy_lists.h"
 #include "engine/voice/voice.h"
+#include "engine/voice/voice_math.h"
 
 namespace {
 
@@ -14,13 +15,8 @@ constexpr float kDetuneFactors[Voice::kUnison] = {1.0f, 1.1f, 0.9f, 1.05f};
 
 float NoteToHz(float pitch) { return 13.75f * std::exp2((pitch - 9.0f) / 12.0f); }
 
-float Ratio(float v) { return v >= 0.0f ? 1.0f + v : 1.0f / (1.0f + std::fabs(v)); }
-
-float Column(const Envelope& list, float t, int& hint, int column) {
-  std::array<float, 23> values{};
-  list.Evaluate(t, hint, values.data());
-  return values[static_cast<std::size_t>(column)];
-}
+using voice_math::Column;
+using voice_math::Ratio;
 
 // Corner weights of a vector position; corners at (-1,0), (0,-1), (1,0), (0,1).
 void Weights(float x, float y, float epsilon, float* w) {
@@ -260,7 +256,17 @@ void Voice::ComputeWeights() {
 
 void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* leftOut,
                     float* rightOut, int frames) {
-  if (!bypass().GetBool() || settings_ == nullptr || frames <= 0) return;
+  if (!Begin(frames)) return;
+  if (filterOn()) FilterAlone();
+  Finish(leftOut, rightOut);
+}
+
+bool Voice::filterOn() const {
+  return settings_->setting(VoiceSettings::kFilterOn).GetBool();
+}
+
+bool Voice::Begin(int frames) {
+  if (!bypass().GetBool() || settings_ == nullptr || frames <= 0) return false;
   const int n = std::min(frames, kMaxFrames);
   Zelvane& z = *instrument_;
   VoiceSettings& s = *settings_;
@@ -337,8 +343,59 @@ void Voice::Process(const float* /*leftIn*/, const float* /*rightIn*/, float* le
     if (glide_.size() < 2 || glideElapsed_ > glide_.last().time - glide_[0].time) gliding_ = false;
   }
 
-  // 16-18: filter, release, effect sends.
-  if (s.setting(VoiceSettings::kFilterOn).GetBool()) RenderFilter(n);
+  return true;
+}
+
+// 16: the filter.
+FilterRuns Voice::FilterRunsOfBlock() {
+  const float keyFrequency = settings_->setting(VoiceSettings::kKeyFollow).GetBool()
+                                 ? NoteToHz(static_cast<float>(key_))
+                                 : 0.0f;
+  return FilterRuns(filter_, ReadLine(VoiceSettings::kFilter, filterList_), keyFrequency,
+                    input(kFilterFreq), input(kFilterRes), blockFrames_);
+}
+
+void Voice::FilterAlone() {
+  FilterRuns runs = FilterRunsOfBlock();
+  int from = 0, frames = 0;
+  while (runs.Next(from, frames)) filter_.Filter(workLeft_ + from, workRight_ + from, frames);
+}
+
+// Where both layers filter the same frames, one pass filters both.
+void Voice::FilterTogether(Voice& a, Voice& b) {
+  FilterRuns runsA = a.FilterRunsOfBlock();
+  FilterRuns runsB = b.FilterRunsOfBlock();
+  int fa = 0, na = 0, fb = 0, nb = 0;
+  bool hasA = runsA.Next(fa, na), hasB = runsB.Next(fb, nb);
+  while (hasA || hasB) {
+    if (hasA && hasB && fa == fb) {
+      const int m = std::min(na, nb);
+      StereoFilter::FilterPair(a.filter_, a.workLeft_ + fa, a.workRight_ + fa, b.filter_,
+                               b.workLeft_ + fb, b.workRight_ + fb, m);
+      fa += m;
+      na -= m;
+      fb += m;
+      nb -= m;
+    } else if (hasA && (!hasB || fa < fb)) {
+      const int m = hasB ? std::min(na, fb - fa) : na;
+      a.filter_.Filter(a.workLeft_ + fa, a.workRight_ + fa, m);
+      fa += m;
+      na -= m;
+    } else {
+      const int m = hasA ? std::min(nb, fa - fb) : nb;
+      b.filter_.Filter(b.workLeft_ + fb, b.workRight_ + fb, m);
+      fb += m;
+      nb -= m;
+    }
+    if (hasA && na == 0) hasA = runsA.Next(fa, na);
+    if (hasB && nb == 0) hasB = runsB.Next(fb, nb);
+  }
+}
+
+void Voice::Finish(float* leftOut, float* rightOut) {
+  const int n = blockFrames_;
+  VoiceSettings& s = *settings_;
+  // 17-18: release, effect sends.
   if (released_) ApplyRelease(n);
   // 19-20: sends and out, and on along the timeline.
   FeedSendsAndOutput(leftOut, rightOut, n);
@@ -456,53 +513,6 @@ void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mi
     noise_.SetCopies(count);
     noise_.Process(nullptr, nullptr, workLeft_, workRight_, n);
   }
-}
-
-void Voice::RenderFilter(int n) {
-  const WindowView filterList = ReadLine(VoiceSettings::kFilter, filterList_);
-  const float keyFrequency = settings_->setting(VoiceSettings::kKeyFollow).GetBool()
-                                 ? NoteToHz(static_cast<float>(key_))
-                                 : 0.0f;
-  ZModValues& freqIn = input(kFilterFreq);
-  ZModValues& resIn = input(kFilterRes);
-  int freqHint = 0, resHint = 0;
-  float* l = workLeft_;
-  float* r = workRight_;
-  // Frames whose chunks had the same settings wait to be filtered together.
-  int waiting = 0, waitingFrom = 0;
-  for (int i = 0; i + 1 < filterList.size(); ++i) {
-    const float* a = filterList.values(i);
-    const float* b = filterList.values(i + 1);
-    const int from = std::clamp(static_cast<int>(filterList.time(i)), 0, n);
-    const int to = std::clamp(static_cast<int>(filterList.time(i + 1)), 0, n);
-    const int length = to - from;
-    if (length <= 0) continue;
-    const float type = a[1];
-    float cutoff = a[0];
-    float resonance = a[2];
-    const float cutoffSlope = (b[0] - a[0]) / static_cast<float>(length);
-    const float resonanceSlope = (b[2] - a[2]) / static_cast<float>(length);
-    for (int done = 0; done < length; done += StereoFilter::kChunkFrames) {
-      const int chunk = std::min(StereoFilter::kChunkFrames, length - done);
-      const auto at = static_cast<float>(from + done);
-      const float m = freqIn.hasModulation ? Ratio(Column(freqIn, at, freqHint, 0)) : 1.0f;
-      const float mr = resIn.hasModulation ? Ratio(Column(resIn, at, resHint, 0)) : 1.0f;
-      const float c = m * cutoff;
-      const float hz = c * c * c * 22000.0f + keyFrequency;
-      if (waiting > 0 && (!filter_.Holds(hz, mr * resonance, type) || waitingFrom + waiting != from + done)) {
-        filter_.Filter(l + waitingFrom, r + waitingFrom, waiting);
-        waiting = 0;
-      }
-      if (waiting == 0) {
-        filter_.SetDirect(hz, mr * resonance, type);
-        waitingFrom = from + done;
-      }
-      waiting += chunk;
-      cutoff += cutoffSlope * static_cast<float>(chunk);
-      resonance += resonanceSlope * static_cast<float>(chunk);
-    }
-  }
-  if (waiting > 0) filter_.Filter(l + waitingFrom, r + waitingFrom, waiting);
 }
 
 void Voice::ApplyRelease(int n) {
