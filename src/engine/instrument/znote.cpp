@@ -1,5 +1,6 @@
 #include "engine/instrument/znote.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/instrument/zelvane.h"
@@ -109,8 +110,31 @@ void ZNote::Render(float* left, float* right, int frames) {
     }
   }
   if (waiting != nullptr) waiting->FilterAlone();
+  // Layers whose sends hold over the block are mixed in one pass.
+  std::array<LayerMix, kLayers> mix;
+  std::array<bool, kLayers> mixed{};
+  int count = 0;
   for (int k = 0; k < kLayers; ++k) {
-    if (playing[static_cast<std::size_t>(k)]) layer(k).Finish(left, right);
+    if (!playing[static_cast<std::size_t>(k)]) continue;
+    layer(k).PrepareOutput();
+    if (layer(k).HeldSends(mix[static_cast<std::size_t>(count)])) {
+      mixed[static_cast<std::size_t>(k)] = true;
+      ++count;
+    }
+  }
+  if (count >= 2) {
+    float* const sendLeft[3] = {instrument_.sendLeft(Zelvane::kReverbSend),
+                                instrument_.sendLeft(Zelvane::kDelaySend),
+                                instrument_.sendLeft(Zelvane::kDistortionSend)};
+    float* const sendRight[3] = {instrument_.sendRight(Zelvane::kReverbSend),
+                                 instrument_.sendRight(Zelvane::kDelaySend),
+                                 instrument_.sendRight(Zelvane::kDistortionSend)};
+    MixLayers(mix.data(), count, sendLeft, sendRight, left, right, std::min(frames, Voice::kMaxFrames));
+  }
+  for (int k = 0; k < kLayers; ++k) {
+    if (!playing[static_cast<std::size_t>(k)]) continue;
+    if (count < 2 || !mixed[static_cast<std::size_t>(k)]) layer(k).SendAndOutput(left, right);
+    layer(k).AdvanceBlock();
   }
   if ((state_ == kReleased || state_ == kFading) && AllFinished()) state_ = kFree;
   age_ += static_cast<float>(frames);

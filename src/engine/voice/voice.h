@@ -19,6 +19,7 @@
 #include "engine/oscillators/unison_noise.h"
 #include "engine/oscillators/unison_osc.h"
 #include "engine/voice/filter_runs.h"
+#include "engine/voice/layer_mix.h"
 #include "engine/voice/voice_settings.h"
 
 class Zelvane;
@@ -57,6 +58,15 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   void FilterAlone();
   static void FilterTogether(Voice& a, Voice& b);
   void Finish(float* leftOut, float* rightOut);
+  // Finish in parts, for a note that mixes its layers together: the release
+  // and the block's effects window; whether the layer's sends hold over the
+  // whole block, and then its share of each (the mix takes the work
+  // buffers); the sends and output of this layer alone; the move along the
+  // timeline.
+  void PrepareOutput();
+  bool HeldSends(LayerMix& mix) const;
+  void SendAndOutput(float* leftOut, float* rightOut);
+  void AdvanceBlock();
   void ComputeOutput(ZModValues& list, int frames, int output) override;
   void ParameterChanged(float value, Parameter* which) override;
 
@@ -125,6 +135,7 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   // This block's windows of the Voice and Wave lines.
   WindowView voiceWindow_{voiceList_};
   WindowView waveWindow_{wave_};
+  WindowView effectsWindow_{effects_};
   std::array<int, VoiceSettings::kLineCount> hints_{};
   // The instrument's work buffers for this layer: the voices of one layer
   // render into them in turn.

@@ -393,15 +393,54 @@ void Voice::FilterTogether(Voice& a, Voice& b) {
 }
 
 void Voice::Finish(float* leftOut, float* rightOut) {
+  PrepareOutput();
+  SendAndOutput(leftOut, rightOut);
+  AdvanceBlock();
+}
+
+// 17: the release, and the window the sends read.
+void Voice::PrepareOutput() {
+  if (released_) ApplyRelease(blockFrames_);
+  effectsWindow_ = ReadLine(VoiceSettings::kEffects, effects_);
+}
+
+bool Voice::HeldSends(LayerMix& mix) const {
   const int n = blockFrames_;
-  VoiceSettings& s = *settings_;
-  // 17-18: release, effect sends.
-  if (released_) ApplyRelease(n);
-  // 19-20: sends and out, and on along the timeline.
-  FeedSendsAndOutput(leftOut, rightOut, n);
+  const WindowView& w = effectsWindow_;
+  if (w.size() != 2 || std::clamp(static_cast<int>(w.time(0)), 0, n) != 0 ||
+      std::clamp(static_cast<int>(w.time(1)), 0, n) != n) {
+    return false;
+  }
+  Zelvane& z = *instrument_;
+  const bool on[3] = {z.reverb().enabled().GetBool(), z.delay().enabled().GetBool(),
+                      z.distortion().enabled().GetBool()};
+  const float* a = w.values(0);
+  const float* b = w.values(1);
+  for (int k = 0; k < 3; ++k) {
+    const float s0 = a[k + 1];
+    const float s1 = b[k + 1];
+    mix.gains[k] = 0.0f;
+    if (!on[k] || !(s0 > 0.0f && s1 > 0.0f)) continue;
+    if (s1 != s0) return false;
+    mix.gains[k] = s0;
+  }
+  // What goes to the distortion leaves the dry signal.
+  mix.dry = mix.gains[2] > 0.0f ? 1.0f - mix.gains[2] : 1.0f;
+  mix.left = workLeft_;
+  mix.right = workRight_;
+  return true;
+}
+
+// 19: sends and out.
+void Voice::SendAndOutput(float* leftOut, float* rightOut) {
+  FeedSendsAndOutput(leftOut, rightOut, blockFrames_);
+}
+
+// 20: on along the timeline.
+void Voice::AdvanceBlock() {
   if (!frozen_ && blockLoop_.on) {
     position_ = blockLoop_.resumePosition;
-    s.loop().resumePosition = position_;
+    settings_->loop().resumePosition = position_;
   } else {
     position_ = blockEnd_;
   }
@@ -554,7 +593,7 @@ void Voice::FeedSendsAndOutput(float* leftOut, float* rightOut, int n) {
     AddOut(l, r, leftOut, rightOut, 0, n);
     return;
   }
-  const WindowView effects = ReadLine(VoiceSettings::kEffects, effects_);
+  const WindowView effects = effectsWindow_;
   static constexpr Zelvane::Send kSends[3] = {Zelvane::kReverbSend, Zelvane::kDelaySend, Zelvane::kDistortionSend};
   int done = 0;  // frames already added to the output; the times never go back
   for (int i = 0; i + 1 < effects.size(); ++i) {
