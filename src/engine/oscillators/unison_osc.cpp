@@ -231,17 +231,20 @@ void RenderTogether(Together& t, std::uint64_t mask, float amplitude, float slop
   const __m128i fracMask = _mm_set1_epi32(kFracMask);
   const __m128 toFraction = _mm_set1_ps(static_cast<float>(1.0 / kOne));
   __m128 frame = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-  alignas(16) std::uint32_t index[4];
   int f = 0;
   for (; f + 4 <= frames; f += 4) {
     __m128 sl = _mm_setzero_ps(), sr = _mm_setzero_ps();
     for (int k = 0; k < kCopies; ++k) {
       const float* mixed = t.mixed[k];
-      _mm_store_si128(reinterpret_cast<__m128i*>(index),
-                      _mm_srli_epi32(_mm_and_si128(phase[k], indexMask), 16));
-      auto pair = [&](int i) { return reinterpret_cast<const __m64*>(mixed + index[i]); };
-      const __m128 a = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(0)), pair(1));
-      const __m128 b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(2)), pair(3));
+      // The four indices taken out two at a time through general registers.
+      const __m128i index = _mm_srli_epi32(_mm_and_si128(phase[k], indexMask), 16);
+      const auto i01 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(index));
+      const auto i23 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+      auto pair = [&](std::uint64_t i) {
+        return reinterpret_cast<const __m64*>(mixed + static_cast<std::uint32_t>(i));
+      };
+      const __m128 a = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(i01)), pair(i01 >> 32));
+      const __m128 b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), pair(i23)), pair(i23 >> 32));
       const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
       const __m128 x1 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
       const __m128 fr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(phase[k], fracMask)), toFraction);
