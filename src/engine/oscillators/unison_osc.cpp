@@ -368,7 +368,9 @@ void UnisonOsc::UpdateStep(Copy& c, int k, int frame, std::uint64_t wrap) const 
 const float* UnisonOsc::Mixed(Copy& c, const WaveTables& tables, int level) {
   MixedTableCache::Key key{tables.serial(), level, {}};
   std::copy_n(c.weights, 4, key.weights.begin());
-  const bool again = key == c.lastKey;
+  // A copy's first run has no earlier one to judge by: the weights hold in
+  // it, and its table is likely another voice's too.
+  const bool again = key == c.lastKey || c.lastKey.serial == 0;
   c.lastKey = key;
   if (const float* table = cache_->Find(key)) return table;
   // Weights held for one run only may move again at once: not worth a table.
