@@ -22,7 +22,7 @@ class WaveEditorTest : public EditorTest {
     if (headless != nullptr) headless->SetModalStep(nullptr);
   }
   // Runs the steps one a turn of the editor's modal loop.
-  void Run(WaveSet& set, int lane, std::vector<Step> steps) {
+  void Run(WaveSet* set, int lane, std::vector<Step> steps) {
     std::size_t next = 0;
     headless->SetModalStep([&] {
       platform::HeadlessWindow* w = headless->Topmost(platform::WindowKind::kFloating);
@@ -32,9 +32,11 @@ class WaveEditorTest : public EditorTest {
       if (next < steps.size()) steps[next++](w, *dialog);
       else w->client()->NativeCloseRequested();
     });
-    WaveEditor::Open(editor.get(), *z, 100, 60, set, lane);
+    if (set != nullptr) WaveEditor::Open(editor.get(), *z, 100, 60, *set, lane);
+    else headless->Click(native(), pageClick.x, pageClick.y);  // the synth page opens it
     EXPECT_EQ(next, steps.size());
   }
+  gui::Point pageClick;
   static gui::Point At(const gui::Window& target, int x, int y) {
     const gui::Point o = target.OriginInTopLevel();
     return {o.x + x, o.y + y};
@@ -62,7 +64,7 @@ TEST_F(WaveEditorTest, ShowsZoomsSetsBarsAndRedrawsTheCycle) {
   WaveSet& set = z->voiceSettings(0).waveSet();
   set.BuildBuiltIn(1, WaveSet::kSine);
   std::vector<float> heard;
-  Run(set, 1, {
+  Run(&set, 1, {
     [&](platform::HeadlessWindow* w, WaveEditor& e) {  // a sine: one bar, nothing hovered
       PartialGraph& g = e.partialGraph();
       EXPECT_NEAR(e.amplitudes()[0], 1.0f, 1e-3f);
@@ -125,6 +127,22 @@ TEST_F(WaveEditorTest, ShowsZoomsSetsBarsAndRedrawsTheCycle) {
   EXPECT_NEAR(heard[0], 1.0f, 1e-3f);  // still the sine: partial 256 never sounds
   for (std::size_t h = 1; h < heard.size(); ++h) ASSERT_LT(heard[h], 1e-3f) << h + 1;
   EXPECT_EQ(set.kind(1), WaveSet::kUser);
+}
+
+TEST_F(WaveEditorTest, TheSynthPageEditButtonOpensItOnTheSelectedVoicesCorner) {
+  PutTopBar();
+  Open();
+  z->SelectVoice(2);
+  z->voiceSettings(2).waveSet().BuildFromPartials(1, std::vector<float>{0.0f, 0.0f, 0.5f, 0.0f});
+  editor->Idle();
+  pageClick = {245 + 4, 40 + 58 + 4};  // corner 2's edit button (id 3), below its load button
+  Run(nullptr, 0, {[&](platform::HeadlessWindow* w, WaveEditor& e) {
+    EXPECT_NEAR(e.amplitudes()[2], 0.5f, 1e-3f);  // partial 3 of voice 3's corner 2
+    EXPECT_LT(e.amplitudes()[0], 1e-3f);
+    const gui::Point close = At(e, 560, 8);
+    headless->Click(w, close.x, close.y);
+  }});
+  EXPECT_EQ(headless->Topmost(platform::WindowKind::kFloating), nullptr);
 }
 
 }  // namespace
