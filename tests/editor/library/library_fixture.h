@@ -47,11 +47,11 @@ class LibraryScreenTest : public EditorTest {
   bool ScriptDone() const { return next_ == steps_.size(); }
 
   // A click at (x, y) of a window inside w's tree.
-  void ClickIn(platform::HeadlessWindow* w, const gui::Window& target, int x, int y) {
+  void ClickIn(platform::NativeWindow* w, const gui::Window& target, int x, int y) {
     const gui::Point o = target.OriginInTopLevel();
     headless->Click(w, o.x + x, o.y + y);
   }
-  void ClickCentre(platform::HeadlessWindow* w, const gui::Window& target) {
+  void ClickCentre(platform::NativeWindow* w, const gui::Window& target) {
     ClickIn(w, target, target.width / 2, target.height / 2);
   }
 
