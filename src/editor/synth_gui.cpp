@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/library/wave_editor.h"
+#include "editor/library/zwave_browser.h"
 #include "editor/pages.h"
 #include "engine/instrument/zelvane.h"
 #include "gui/midi_learn_menu.h"
@@ -311,6 +312,15 @@ void SynthGUI::ButtonClicked(int id) {
     case kZoomOut:
       Zoom(id == kZoomIn);
       break;
+    case 0:
+    case 2:
+    case 4:
+    case 6: {
+      // The corner's load button: the browser acts on the voice selected at each action.
+      ZWaveBrowser::Open(this, id / 2, (width - ZWaveBrowser::kWidth) / 2, (height - ZWaveBrowser::kHeight) / 2, *z_);
+      RefreshDisplays();
+      break;
+    }
     case 1:
     case 3:
     case 5:

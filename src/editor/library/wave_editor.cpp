@@ -2,7 +2,10 @@
 
 #include <mutex>
 #include <span>
+#include <string>
 
+#include "editor/library/wave_lane_actions.h"
+#include "editor/library/zsave_dialog.h"
 #include "engine/instrument/zelvane.h"
 #include "engine/oscillators/wave_set.h"
 #include "gui/controls/skin_images.h"
@@ -102,6 +105,9 @@ void WaveEditor::ButtonClicked(int id) {
 
 void WaveEditor::Save() {
   RebuildIfPending();  // save what is heard
+  std::string category, name;
+  if (!ZSaveDialog::Run(this, kSaveX, kSaveY, z_->waveformLibrary(), category, name, kSaveTitle, -1, "")) return;
+  wave_lane::Save(*z_, *set_, lane_, category, name);
 }
 
 void WaveEditor::Paint(gui::GraphicsContext& g) { background_.Draw(g, 0, 0); }

@@ -29,6 +29,8 @@ class WaveEditor : public gui::Frame,
   static constexpr const char* kErrorCaption = "Zelvane Error in WaveEditor::Create";
   static constexpr int kWidth = 573, kHeight = 503;
   static constexpr int kRebuildMs = 200;
+  static constexpr int kSaveX = 50, kSaveY = 50;
+  static constexpr const char* kSaveTitle = "Save waveform";
   static constexpr int kSlots = PartialGraph::kSlots;
   enum ButtonId { kClose = 0, kSave = 1 };
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/instrument/zelvane.h"
+#include "persist/preset_library.h"
 #include "persist/wav_import.h"
 #include "persist/waveform_file.h"
 #include "shell/message_box.h"
@@ -30,6 +31,23 @@ bool Import(Zelvane& z, int lane, const std::string& path) {
   }
   if (!imported) ShowMessageBox(kImportError + path, kFileErrorCaption, MessageBoxButtons::kOk);
   return imported;
+}
+
+bool Save(Zelvane& z, const WaveSet& set, int lane, const std::string& category, const std::string& name) {
+  PresetLibrary& library = z.waveformLibrary();
+  bool saved = false;
+  {
+    std::lock_guard edit(z.editMutex());
+    saved = SaveWaveform(library, set, lane, category, name);
+  }
+  if (!saved && !library.declined())
+    ShowMessageBox(kSaveError + category + "/" + StoredName(name), kFileErrorCaption, MessageBoxButtons::kOk);
+  return saved;
+}
+
+std::string StoredName(const std::string& name) {
+  constexpr std::string_view suffix = PresetLibrary::kUserSuffix;
+  return name.ends_with(suffix) ? name : name + std::string(suffix);
 }
 
 void SetStandard(Zelvane& z, int lane, WaveSet::Kind kind) {

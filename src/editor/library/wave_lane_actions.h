@@ -1,5 +1,5 @@
-// What the wave browser does to a corner of the selected voice: load a
-// waveform file, import a WAV file, set a standard shape. Each rebuilds the
+// What the wave dialogs do to a corner of the selected voice: load a
+// waveform file, import a WAV file, set a standard shape, save the wave. Each rebuilds the
 // lane under the instrument's edit lock only (the wave set publishes new
 // tables, so the audio thread plays on) and reports failures itself.
 // Thread: user-interface thread.
@@ -16,6 +16,7 @@ namespace wave_lane {
 
 inline constexpr const char* kLoadError = "Error: Could not load waveform file ";
 inline constexpr const char* kImportError = "Error: Could not read the WAV file ";
+inline constexpr const char* kSaveError = "Error: Could not save waveform ";
 inline constexpr const char* kFileErrorCaption = "File error";
 
 // The selected voice's wave set.
@@ -27,6 +28,12 @@ bool Load(Zelvane& z, int lane, const std::string& category, const std::string& 
 // Imports the WAV file at path into the lane and normalises it to full
 // scale. A file that cannot be read changes nothing and says so (false).
 bool Import(Zelvane& z, int lane, const std::string& path);
+// Saves the lane of set as category/name, which the library stores under
+// StoredName(name). A failure says so, unless the user chose to keep the
+// file already there; true when the file was written.
+bool Save(Zelvane& z, const WaveSet& set, int lane, const std::string& category, const std::string& name);
+// The name the library lists a saved wave under: "(User)" added once.
+std::string StoredName(const std::string& name);
 // kRamp, kSquare, kSine or kSilence.
 void SetStandard(Zelvane& z, int lane, WaveSet::Kind kind);
 // The name a file's wave is offered under: the path's last part without
