@@ -14,7 +14,7 @@ constexpr int kCategoriesX = 9, kWavesX = 169, kListsY = 34, kListWidth = 150;
 constexpr int kListHeight = 15 * ZPatchList::kRowHeight;
 constexpr int kPreviewX = 330, kPreviewY = 33, kPreviewSize = 100;
 constexpr int kStandardX = 348, kStandardY = 240;
-constexpr int kImportX = 330, kSaveX = 384, kFileButtonsY = 142;
+constexpr int kImportButtonX = 330, kSaveButtonX = 384, kFileButtonsY = 142;
 constexpr int kLibraryButtonsY = 265, kButtonStep = 52;
 constexpr int kCloseX = 357, kCloseY = 280, kCloseSmallX = 428, kCloseSmallY = 5;
 
@@ -45,8 +45,8 @@ bool ZWaveBrowser::Create(gui::Window* owner, int x, int y) {
   close_.Create(this, kCloseX, kCloseY, "CloseUp.png", "CloseDown.png", this, kClose);
   closeSmall_.Create(this, kCloseSmallX, kCloseSmallY, "CloseSmallBut Up.png", "CloseSmallBut Down.png", this,
                      kClose);
-  import_.Create(this, kImportX, kFileButtonsY, "ImportUpBut.png", "ImportDownBut.png", this, kImport);
-  save_.Create(this, kSaveX, kFileButtonsY, "SaveUpBut.png", "SaveDownBut.png", this, kSave);
+  import_.Create(this, kImportButtonX, kFileButtonsY, "ImportUpBut.png", "ImportDownBut.png", this, kImport);
+  save_.Create(this, kSaveButtonX, kFileButtonsY, "SaveUpBut.png", "SaveDownBut.png", this, kSave);
   addCategory_.Create(this, kCategoriesX, kLibraryButtonsY, "AddUpBut.png", "AddDownBut.png", this, kAddCategory);
   deleteCategory_.Create(this, kCategoriesX + kButtonStep, kLibraryButtonsY, "DeleteUpBut.png",
                          "DeleteDownBut.png", this, kDeleteCategory);
@@ -152,7 +152,7 @@ void ZWaveBrowser::Save() {
     return;  // nothing chosen to name the wave after
   }
   std::string chosenCategory, chosenName;
-  const bool asked = ZSaveDialog::Run(this, kSaveX, kSaveY, z_.waveformLibrary(), chosenCategory, chosenName,
+  const bool asked = ZSaveDialog::Run(this, kSaveDialogX, kSaveDialogY, z_.waveformLibrary(), chosenCategory, chosenName,
                                       kSaveTitle, category, name);
   if (!asked || !wave_lane::Save(z_, wave_lane::SelectedWaves(z_), lane_, chosenCategory, chosenName)) {
     // Nothing saved and the lane as it was; the dialog may have changed the

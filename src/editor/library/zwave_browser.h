@@ -33,7 +33,7 @@ class ZWaveBrowser : public LibraryDialog, public ZPatchListListener, public gui
   };
   enum ListId { kCategoryList = 0, kWaveList = 1 };
   static constexpr int kWidth = 447, kHeight = 306;
-  static constexpr int kSaveX = 30, kSaveY = 30;
+  static constexpr int kSaveDialogX = 30, kSaveDialogY = 30;
   static constexpr const char* kSaveTitle = "Save waveform";
   static constexpr const char* kImportTitle = "Wave (*.wav)";
   static constexpr const char* kImportPattern = "*.wav *.WAV";

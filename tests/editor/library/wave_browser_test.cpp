@@ -220,7 +220,7 @@ TEST_F(WaveBrowserTest, SavingAnImportIntoACategorySelectsItAndKeepsTheLane) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->nameField().text(), "Bell");
         EXPECT_EQ(d->categories().GetSelected(), std::nullopt);
-        EXPECT_EQ(w->bounds().x - w->owner()->bounds().x, ZWaveBrowser::kSaveX);
+        EXPECT_EQ(w->bounds().x - w->owner()->bounds().x, ZWaveBrowser::kSaveDialogX);
         ClickRow(w, d->categories(), 0);
         ClickCentre(w, d->button(ZSaveDialog::kSave));
       },
