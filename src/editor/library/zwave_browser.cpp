@@ -152,8 +152,8 @@ void ZWaveBrowser::Save() {
     return;  // nothing chosen to name the wave after
   }
   std::string chosenCategory, chosenName;
-  const bool asked = ZSaveDialog::Run(this, kSaveDialogX, kSaveDialogY, z_.waveformLibrary(), chosenCategory, chosenName,
-                                      kSaveTitle, category, name);
+  const bool asked = ZSaveDialog::Run(this, kSaveDialogX, kSaveDialogY, z_.waveformLibrary(), chosenCategory,
+                                      chosenName, kSaveTitle, category, name);
   if (!asked || !wave_lane::Save(z_, wave_lane::SelectedWaves(z_), lane_, chosenCategory, chosenName)) {
     // Nothing saved and the lane as it was; the dialog may have changed the
     // categories.
