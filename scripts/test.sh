@@ -16,7 +16,7 @@ done
 
 echo "== tsan (the tests that run threads against each other)"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target concurrency_tests params_tests learn_tests wave_tests editor_tests
+cmake --build --preset tsan --target concurrency_tests params_tests learn_tests wave_tests oscillator_tests editor_tests
 ctest --preset tsan -R 'Threads|Learn|Pedal'
 
 if [[ -x scripts/fuzz.sh ]]; then

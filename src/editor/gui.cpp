@@ -1,5 +1,8 @@
 #include "editor/gui.h"
 
+#include "editor/library/patch_save_dialog.h"
+#include "editor/library/preset_gui.h"
+#include "editor/library/timeline_preset_dlg.h"
 #include "editor/pages.h"
 #include "editor/synth_gui.h"
 #include "engine/instrument/zelvane.h"
@@ -13,16 +16,6 @@ namespace {
 
 constexpr const char* kBackgrounds[3] = {"ZelvaneBackground.png", "PerformBackground.png",
                                          "PresetBackground.png"};
-
-// Until the library screens bring the real dialog: "Save As.." says so.
-class NoSaveAsDialog : public SaveAsDialog {
- public:
-  std::optional<SaveAsChoice> Ask(const SaveAsRequest&) override {
-    ShowMessageBox("Save As.. is not available yet. Use Save to keep a patch that has a name.", "",
-                   MessageBoxButtons::kOk);
-    return std::nullopt;
-  }
-};
 
 }  // namespace
 
@@ -128,6 +121,8 @@ void GUI::ButtonClicked(int id) {
       menu.AddItem("Save", kSave);
       menu.AddItem("Save As..", kSaveAs);
       menu.AddItem("Reset Patch", kResetPatch);
+      menu.AddItem("Load Timeline preset", kLoadTimelinePreset);
+      menu.AddItem("Save Timeline preset", kSaveTimelinePreset);
       if (const auto choice = menu.Show(*this, 75, 16)) RunFileCommand(choice->id);
       break;
     }
@@ -166,8 +161,8 @@ void GUI::StepPatch(bool next) {
 void GUI::RunFileCommand(int command) {
   Zelvane* z = zelvane();
   if (z == nullptr) return;
-  NoSaveAsDialog fallback;
-  SaveAsDialog& dialog = saveAsDialog_ != nullptr ? *saveAsDialog_ : fallback;
+  PatchSaveDialog own(*this, z->patchLibrary());
+  SaveAsDialog& dialog = saveAsDialog_ != nullptr ? *saveAsDialog_ : own;
   SaveOutcome outcome = SaveOutcome::kCancelled;
   switch (command) {
     case kSave: outcome = patch_actions::Save(*z, dialog); break;
@@ -175,6 +170,12 @@ void GUI::RunFileCommand(int command) {
     case kResetPatch:
       if (patch_actions::Reset(*z)) HandleRequests(InstrumentEditor::kRefreshPage | InstrumentEditor::kUpdatePatchName);
       return;
+    case kLoadTimelinePreset:
+    case kSaveTimelinePreset: {
+      TimelinePresetDlg dialog(*z, command == kLoadTimelinePreset ? TimelinePresetDlg::kLoad : TimelinePresetDlg::kSave);
+      if (dialog.Create(this)) dialog.RunModal();
+      return;
+    }
     default: return;
   }
   if (outcome == SaveOutcome::kSaved && page_ == kPresetPage && pageObject_ != nullptr) {

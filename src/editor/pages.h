@@ -1,12 +1,11 @@
-// The editor's perform and preset pages (the synth page has its own
-// header). Each is a window over the part of the editor below the
-// top bar; the root draws the page's background image beneath it. Their
-// controls come with the screens of their own.
+// Where the editor's pages lie, and the perform page (the synth and preset
+// pages have headers of their own). Each page is a window over the part of
+// the editor below the top bar; the root draws the page's background image
+// beneath it. The perform page's controls come with a screen of its own.
 // Thread: user-interface thread.
 #pragma once
 
-#include <string>
-
+#include "editor/library/preset_gui.h"  // the preset page
 #include "editor/zsub_editor.h"
 
 // Where the pages lie in the editor.
@@ -23,19 +22,4 @@ class PerformGUI : public ZSubEditor {
     CreatePage(editor, instrument, kPerformX, kPerformY, kPerformWidth, kPerformHeight);
   }
   void Idle() override {}
-};
-
-// Opened on the current category and patch, which its lists will select.
-class PresetGUI : public ZSubEditor {
- public:
-  void Create(gui::Window* editor, Zelvane* instrument, std::string category, std::string patch) {
-    using namespace page_layout;
-    category_ = std::move(category);
-    patch_ = std::move(patch);
-    CreatePage(editor, instrument, kPresetX, kPresetY, kPresetWidth, kPresetHeight);
-  }
-  void Idle() override {}
-
- private:
-  std::string category_, patch_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/library/wave_editor.h"
+#include "editor/library/zwave_browser.h"
 #include "editor/pages.h"
 #include "engine/instrument/zelvane.h"
 #include "gui/midi_learn_menu.h"
@@ -310,6 +312,25 @@ void SynthGUI::ButtonClicked(int id) {
     case kZoomOut:
       Zoom(id == kZoomIn);
       break;
+    case 0:
+    case 2:
+    case 4:
+    case 6: {
+      // The corner's load button: the browser acts on the voice selected at each action.
+      ZWaveBrowser::Open(this, id / 2, (width - ZWaveBrowser::kWidth) / 2, (height - ZWaveBrowser::kHeight) / 2, *z_);
+      RefreshDisplays();
+      break;
+    }
+    case 1:
+    case 3:
+    case 5:
+    case 7: {
+      // The corner's edit button, on the voice selected now; centred over the page.
+      const gui::Point at = ClientToScreen({(width - WaveEditor::kWidth) / 2, (height - WaveEditor::kHeight) / 2});
+      WaveEditor::Open(this, *z_, at.x, at.y, z_->voiceSettings(z_->selectedVoice()).waveSet(), id / 2);
+      RefreshDisplays();
+      break;
+    }
     default:
       // The wave, clipboard, stepping and menu commands belong to the
       // page's command handler.

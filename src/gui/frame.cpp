@@ -39,14 +39,17 @@ void Frame::Create(Window* owner, int x, int y, int w, int h) {
 void Frame::RunModal() {
   if (host_ == nullptr) return;
   modal = true;
-  if (owner_ != nullptr) owner_->SetEnabled(false);
+  if (owner_ != nullptr) {
+    ownerWasEnabled_ = owner_->enabled();
+    owner_->SetEnabled(false);
+  }
   RunLoopUntil(host_->platform(), [this] { return !modal; });
   if (modal) EndModal();  // the connection failed
 }
 
 void Frame::EndModal() {
   modal = false;
-  if (host_ != nullptr && owner_ != nullptr) owner_->SetEnabled(true);
+  if (host_ != nullptr && owner_ != nullptr) owner_->SetEnabled(ownerWasEnabled_);
 }
 
 void Frame::OnLeftDown(int px, int py) {

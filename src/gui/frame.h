@@ -22,7 +22,9 @@ class Frame : public Window {
   // owner: any window of the editor; x, y on the screen.
   virtual void Create(Window* owner, int x, int y, int width, int height);
   // Disables the owner's top-level for input and handles events until
-  // EndModal; answers at once when the frame could not be created.
+  // EndModal, which gives the owner back the state it had (a dialog over a
+  // dialog leaves the editor disabled); answers at once when the frame
+  // could not be created.
   void RunModal();
   void EndModal();
   // The window manager's close button ends a modal run; by default that is
@@ -41,6 +43,7 @@ class Frame : public Window {
   using Window::Create;
   std::unique_ptr<TopLevel> host_;
   TopLevel* owner_ = nullptr;
+  bool ownerWasEnabled_ = true;
   Point dragStart_;        // the pointer on the screen
   Point hostStart_;        // the host window's corner at drag start
 };

@@ -12,7 +12,7 @@ class Zelvane;
 
 // What the save dialog is opened with, and what it answers.
 struct SaveAsRequest {
-  std::string title;                    // "Save Patch As..."
+  std::string title;                    // "Save Patch As.."
   std::vector<std::string> categories;  // the patch library's, in listing order
   int preselected = -1;                 // the current category, -1 when not listed
   std::string initialName;              // empty for an untitled patch
@@ -33,7 +33,7 @@ enum class SaveOutcome { kSaved, kCancelled, kFailed };
 
 namespace patch_actions {
 
-inline constexpr const char* kSaveAsTitle = "Save Patch As...";
+inline constexpr const char* kSaveAsTitle = "Save Patch As..";
 
 // Saves under the current name and category; an untitled patch goes
 // through "Save As..". A failure shows "Error: Could not save patch".

@@ -73,11 +73,11 @@ TEST_F(EditorTest, TheFileMenusResetAsksAndResetsOnlyOnYes) {
   z->SetPatchName("Mine");
   editor->Idle();
   EXPECT_EQ(editor->patchName().text(), "Mine");
-  // The menu opens at (75, 16): choose its third row.
+  // The menu opens at (75, 16): choose its third row of five.
   auto chooseReset = [&] {
     if (auto* menu = headless->Topmost(platform::WindowKind::kMenu)) {
       const platform::Rect b = menu->bounds();
-      headless->Click(menu, b.width / 2, b.height * 5 / 6);
+      headless->Click(menu, b.width / 2, b.height / 2);
     }
   };
   headless->SetModalStep(chooseReset);

@@ -53,7 +53,7 @@ TEST_F(PatchActionsTest, SaveOfAnUntitledPatchAsksWhereAndSaveThenGoesBackThere)
   dialog.answer = SaveAsChoice{"Pads", "Warm"};
   EXPECT_EQ(patch_actions::Save(*z, dialog), SaveOutcome::kSaved);
   ASSERT_EQ(dialog.asked.size(), 1u);
-  EXPECT_EQ(dialog.asked[0].title, "Save Patch As...");
+  EXPECT_EQ(dialog.asked[0].title, "Save Patch As..");
   EXPECT_EQ(dialog.asked[0].categories, (std::vector<std::string>{"Bass", "Pads"}));
   EXPECT_EQ(dialog.asked[0].preselected, -1);
   EXPECT_EQ(dialog.asked[0].initialName, "");

@@ -253,6 +253,24 @@ bool WaveSet::BuildFromSamples(int lane, std::span<const float> samples, std::op
   return true;
 }
 
+float WaveSet::NormaliseLane(int lane) {
+  const WaveTables* t = tables();
+  if (!ValidLane(lane) || t == nullptr || t->length() != length() || t->levels() != levels_) return 1.0f;
+  float peak = 0.0f;
+  for (int k = 0; k < t->length(); ++k) peak = std::max(peak, std::fabs(t->level(0)[4 * k + lane]));
+  if (!(peak > 0.0f)) return 1.0f;
+  const float factor = 1.0f / peak;
+  // Published tables never change: the scaled lane goes into a copy.
+  std::unique_ptr<WaveTables> next = CopyCurrent();
+  for (int m = 0; m < next->levels(); ++m) {
+    float* out = next->mutableLevel(m) + lane;
+    for (int k = 0; k < next->length(); ++k) out[4 * k] *= factor;
+  }
+  kinds_[static_cast<std::size_t>(lane)] = kUser;
+  Install(std::move(next));
+  return factor;
+}
+
 void WaveSet::AnalyseLane(int lane, std::span<float> amplitudes, std::span<float> phases) {
   std::ranges::fill(amplitudes, 0.0f);
   std::ranges::fill(phases, 0.0f);

@@ -81,6 +81,10 @@ class WaveSet {
   // first; an invalid length returns false and changes nothing.
   bool BuildFromSamples(int lane, std::span<const float> samples,
                         std::optional<int> cap = std::nullopt);
+  // Scales the lane in every table so that the largest magnitude of its
+  // table 0 becomes 1 (a lane that is silent there is left alone), and
+  // makes it a user wave. Answers the factor applied (1 when none was).
+  float NormaliseLane(int lane);
   // Partials 1, 2, ... of the lane's table 0: amplitudes[i] and phases[i]
   // (in [0, 2π)) are harmonic i + 1, 0 beyond N/2 - 1 or without tables.
   void AnalyseLane(int lane, std::span<float> amplitudes, std::span<float> phases);
