@@ -143,10 +143,14 @@ void TopLevel::ReleaseCapture(Window* w) {
 }
 
 void TopLevel::SetFocus(Window* w) {
-  if (focus_ == w) return;
-  Window* old = focus_;
-  focus_ = w;
-  if (old != nullptr) old->OnFocusLost();
+  // The native focus is asked for even when w has ours already: the window
+  // manager, the host or a closed nested dialog may have taken the keyboard
+  // since, and a click in a field is how the user gets it back.
+  if (focus_ != w) {
+    Window* old = focus_;
+    focus_ = w;
+    if (old != nullptr) old->OnFocusLost();
+  }
   native_->TakeFocus();
 }
 

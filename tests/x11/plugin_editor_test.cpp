@@ -1,12 +1,17 @@
 // The plug-in's own editor on the virtual display, as a host shows it: the
 // host's window, effEditOpen with its id, effEditIdle as the only pump, a
-// person's click on the About button, and many opens and closes while the
+// person's click on the About button, a name typed into the save dialog
+// while the host holds the keyboard, and many opens and closes while the
 // audio thread plays.
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "persist/data_folders.h"
 #include "plugin_host.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -127,6 +132,121 @@ TEST_F(PluginEditorX11, AKnobDraggedOnScreenChangesTheHostParameterAndTheHostIsT
   }
   EXPECT_GE(automated, 1);
   EXPECT_FLOAT_EQ(edits[edits.size() - 2].value, plugin_->GetParameter(delayTime)) << "the last value heard";
+  plugin_->Dispatch(vst2::effEditClose);
+}
+
+// A person at the screen while the host's thread sits in the editor's modal
+// loops: each step waits for what the server shows. Says what went wrong,
+// or nothing.
+class Person {
+ public:
+  Person(x11test::TestHost& host, xcb_window_t hostWindow) : host_(host), hostWindow_(hostWindow) {
+    for (xcb_window_t w : host.RootChildrenBottomToTop()) known_.push_back(w);
+  }
+  // Waits for a viewable top-level that was not there before.
+  xcb_window_t NewWindow() {
+    xcb_window_t found = XCB_NONE;
+    WaitFor([&] {
+      for (xcb_window_t w : host_.RootChildrenBottomToTop()) {
+        if (std::find(known_.begin(), known_.end(), w) == known_.end() && host_.Viewable(w)) found = w;
+      }
+      return found != XCB_NONE;
+    });
+    if (found != XCB_NONE) known_.push_back(found);
+    return found;
+  }
+  bool Gone(xcb_window_t w) {
+    return WaitFor([&] { return !host_.Viewable(w); });
+  }
+  bool FocusIs(xcb_window_t w) {
+    return WaitFor([&] { return host_.InputFocus() == w; });
+  }
+  void Type(const std::string& text) {
+    for (char ch : text) host_.Tap(static_cast<xcb_keysym_t>(std::tolower(ch)), std::isupper(ch) != 0);
+  }
+  // The host takes the keyboard for its own window, as hosts do for their
+  // shortcuts.
+  void HostTakesKeyboard() {
+    xcb_set_input_focus(host_.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, hostWindow_, XCB_CURRENT_TIME);
+    host_.Sync();
+  }
+  // Closes whatever a failed step left open, so the host's thread returns.
+  void CloseEverything() {
+    for (int round = 0; round < 20; ++round) {
+      for (xcb_window_t w : host_.RootChildrenBottomToTop()) {
+        if (w == hostWindow_ || !host_.Viewable(w)) continue;
+        if (host_.OverrideRedirect(w)) host_.Click(2, 2);  // a menu closes at a click outside it
+        else host_.SendDeleteWindow(w);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+ private:
+  bool WaitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  x11test::TestHost& host_;
+  xcb_window_t hostWindow_;
+  std::vector<xcb_window_t> known_;
+};
+
+TEST_F(PluginEditorX11, ANameTypedIntoTheSaveDialogSavesThePatchUnderThatName) {
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(IdleUntil([&] { return host->ScreenPixel(kX + 700, kY + 600) != 0; }));
+  std::atomic<bool> finished{false};
+  std::string failure;
+  std::thread person([&] {
+    Person p(*host, hostWindow_);
+    failure = [&]() -> std::string {
+      host->Click(kX + 85, kY + 12);  // File
+      const xcb_window_t menu = p.NewWindow();
+      if (menu == XCB_NONE) return "no File menu";
+      int mx = 0, my = 0;
+      host->Origin(menu, mx, my);
+      host->Click(mx + 20, my + 3 + 18 + 9);  // "Save As..", the second row
+      const xcb_window_t dialog = p.NewWindow();
+      if (dialog == XCB_NONE) return "no save dialog";
+      int dx = 0, dy = 0;
+      host->Origin(dialog, dx, dy);
+      // A new user has no category: one is made through the prompt, whose
+      // field has the keyboard as it opens.
+      host->Click(dx + 206, dy + 56);  // Add
+      const xcb_window_t prompt = p.NewWindow();
+      if (prompt == XCB_NONE) return "no name prompt";
+      if (!p.FocusIs(prompt)) return "the prompt did not get the keyboard";
+      p.Type("Mine");
+      host->Tap(0xFF0D);  // Return
+      if (!p.Gone(prompt)) return "the prompt stayed";
+      if (!p.FocusIs(dialog)) return "the keyboard did not come back to the save dialog";
+      // Where the host keeps the keyboard, a click in the field takes it.
+      p.HostTakesKeyboard();
+      if (host->InputFocus() != hostWindow_) return "the host could not take the keyboard";
+      host->Click(dx + 60, dy + 276);  // the name field
+      if (!p.FocusIs(dialog)) return "a click in the name field did not take the keyboard";
+      p.Type("Sweep");
+      host->Click(dx + 206, dy + 274);  // Save
+      if (!p.Gone(dialog)) return "the save dialog stayed";
+      return "";
+    }();
+    if (!failure.empty()) p.CloseEverything();
+    finished = true;
+  });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!finished && std::chrono::steady_clock::now() < end) {
+    plugin_->Dispatch(vst2::effEditIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  person.join();
+  EXPECT_EQ(failure, "");
+  // The library marks what the user saved.
+  const std::filesystem::path saved = MakeDataFolders(dir_.path().string()).patches + "/Mine/Sweep(User).zel";
+  EXPECT_TRUE(std::filesystem::is_regular_file(saved) && std::filesystem::file_size(saved) > 0) << saved;
   plugin_->Dispatch(vst2::effEditClose);
 }
 
