@@ -16,6 +16,14 @@ void ZPatchList::Create(gui::Window* parent, int px, int py, int w, int h, int i
   bar_.Create(this, w - gui::ZScrollBar::kWidth, h);
   bar_.Bind(&firstRow_);
   Bind(&firstRow_);
+  ShowBarIfScrolling();
+}
+
+void ZPatchList::ShowBarIfScrolling() {
+  // A thumb over an empty range would stand at the top and move nothing.
+  const bool scrolls = Overflow() > 0;
+  bar_.passesMouse = !scrolls;
+  bar_.SetAlpha(scrolls ? 1.0f : 0.0f);
 }
 
 int ZPatchList::visibleRows() const { return std::max(height / kRowHeight, 1); }
@@ -39,6 +47,7 @@ void ZPatchList::SetItems(std::vector<std::string> names) {
   // When everything fits the range has no length: nothing to scroll.
   firstRow_.SetRange(0.0f, static_cast<float>(Overflow()));
   firstRow_.SetValue(0.0f);
+  ShowBarIfScrolling();
   Repaint();
 }
 

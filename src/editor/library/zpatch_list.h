@@ -62,6 +62,8 @@ class ZPatchList : public gui::ParameterControllerWindow {
 
  private:
   int Overflow() const;
+  // The bar shows (and takes clicks) only while there is something to scroll.
+  void ShowBarIfScrolling();
 
   std::vector<std::string> items_;
   int selected_ = -1;

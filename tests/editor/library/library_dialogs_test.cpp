@@ -20,7 +20,8 @@ struct Recorder : ZPatchListListener {
 
 // Twenty names in a list 100 pixels high: six whole rows, never a part of
 // one; the wheel moves a row a notch, the bar's parameter rounds to rows,
-// clicks select the row under them and nothing below the last name.
+// clicks select the row under them and nothing below the last name; the
+// bar's thumb shows only while there is something to scroll.
 TEST_F(LibraryScreenTest, PatchListScrollsByWholeRowsAndSelectsOnlyNames) {
   Open();
   Recorder recorder;
@@ -32,6 +33,8 @@ TEST_F(LibraryScreenTest, PatchListScrollsByWholeRowsAndSelectsOnlyNames) {
   EXPECT_EQ(list.visibleRows(), 6);
   EXPECT_EQ(list.GetSelected(), "Patch 0");
   EXPECT_EQ(list.scrollParameter().GetMaximum(), 14.0f);
+  const int thumbX = 10 + 200 - gui::ZScrollBar::kWidth / 2, thumbY = 100 + gui::ZScrollBar::kArrowHeight + 4;
+  EXPECT_EQ(Pixel(thumbX, thumbY) & 0xFFFFFF, 0xFFFFFFu) << "the thumb at the top";
 
   // Notches towards the user (negative here) move down the list.
   headless->Wheel(native(), 50, 150, -1);
@@ -61,6 +64,7 @@ TEST_F(LibraryScreenTest, PatchListScrollsByWholeRowsAndSelectsOnlyNames) {
 
   list.SetItems({"One", "Two", "Three"});
   EXPECT_EQ(list.scrollParameter().GetMaximum(), 0.0f) << "everything fits: nothing to scroll";
+  EXPECT_NE(Pixel(thumbX, thumbY) & 0xFFFFFF, 0xFFFFFFu) << "no thumb with nothing to scroll";
   headless->Wheel(native(), 50, 150, -2);
   EXPECT_EQ(list.firstVisibleRow(), 0);
   Click(60, 100 + 4 * ZPatchList::kRowHeight + 5);
@@ -70,6 +74,8 @@ TEST_F(LibraryScreenTest, PatchListScrollsByWholeRowsAndSelectsOnlyNames) {
   EXPECT_EQ(list.GetSelected(), std::nullopt);
   list.SetItems({});
   EXPECT_EQ(list.selectedIndex(), -1);
+  list.SetItems(names);
+  EXPECT_EQ(Pixel(thumbX, thumbY) & 0xFFFFFF, 0xFFFFFFu) << "the thumb is back with more names";
 }
 
 // The whole save gesture: Save without a category is refused and keeps the
