@@ -153,8 +153,9 @@ void GUI::StepPatch(bool next) {
   library.Rescan();  // the folders may have changed since the last look
   const auto entry = next ? library.NextItem(z->category(), z->patchName())
                           : library.PreviousItem(z->category(), z->patchName());
-  if (entry) z->LoadPatch(entry->category, entry->item);
+  const bool failed = entry && !z->LoadPatch(entry->category, entry->item);
   if (w != nullptr) w->SetBusyCursor(false);
+  if (failed) ShowMessageBox("Error: Could not load patch " + entry->category + "/" + entry->item, "File error");
   UpdatePatchName();
 }
 

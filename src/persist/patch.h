@@ -6,6 +6,8 @@
 // read whole is applied, writing the edit lock only.
 #pragma once
 
+#include <string>
+
 class Zelvane;
 class EventEnvelope;
 class Reader;
@@ -26,6 +28,9 @@ bool WritePatch(Zelvane& z, Writer& writer);
 // notes. A category cut short at the very end of a body, whose sound is
 // whole, is taken as "<untitled>"; bytes after the body are ignored.
 bool ReadPatch(Zelvane& z, Reader& reader);
+// The same without the message, for callers that tell the user themselves:
+// why says what failed.
+bool ReadPatch(Zelvane& z, Reader& reader, std::string& why);
 // A float within +-1e9; StreamError for anything else, NaN included.
 float ReadInRange(Reader& reader);
 

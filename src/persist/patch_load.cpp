@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/instrument/zelvane.h"
@@ -74,7 +75,7 @@ struct BodyImage {
   std::string category;
 };
 
-enum class Verdict { kWhole, kNewer, kNotAPatch };
+enum class Verdict { kWhole, kNewer, kNotAPatch, kDamaged };
 
 PadImage ReadPad(Reader& r) {
   PadImage pad;
@@ -264,21 +265,22 @@ void ApplyBody(Zelvane& z, const BodyImage& image) {
 
 }  // namespace
 
-bool ReadPatch(Zelvane& z, Reader& r) {
+namespace {
+
+// Reads the body and applies it when whole; why says why not.
+Verdict ReadAndApply(Zelvane& z, Reader& r, std::string& why) {
   // Large enough for the waves of every voice: read before any lock.
   auto image = std::make_unique<BodyImage>();
   Verdict verdict;
   try {
     verdict = ReadBody(z, r, *image);
-  } catch (const StreamError&) {
-    ShowMessageBox("Error while loading patch. Aborting", "", MessageBoxButtons::kOk);
-    return false;
+  } catch (const StreamError& e) {
+    why = std::string("the data is damaged: ") + e.what();
+    return Verdict::kDamaged;
   }
   if (verdict != Verdict::kWhole) {
-    std::fprintf(stderr, "Zelvane: the patch was not loaded and nothing changed: %s\n",
-                 verdict == Verdict::kNewer ? "it was saved by a newer version"
-                                            : "the data is not a patch");
-    return false;
+    why = verdict == Verdict::kNewer ? "it was saved by a newer version" : "the data is not a patch";
+    return verdict;
   }
   Zelvane::DeferredAutomation deferred(z);  // the host hears of changes after the lock
   std::lock_guard edit(z.editMutex());
@@ -289,7 +291,25 @@ bool ReadPatch(Zelvane& z, Reader& r) {
     ~Reenable() { z.enabled().SetValue(1.0f); }
   } reenable{z};
   ApplyBody(z, *image);
-  return true;
+  return Verdict::kWhole;
+}
+
+}  // namespace
+
+bool ReadPatch(Zelvane& z, Reader& r, std::string& why) { return ReadAndApply(z, r, why) == Verdict::kWhole; }
+
+bool ReadPatch(Zelvane& z, Reader& r) {
+  std::string why;
+  switch (ReadAndApply(z, r, why)) {
+    case Verdict::kWhole:
+      return true;
+    case Verdict::kDamaged:
+      ShowMessageBox("Error while loading patch. Aborting", "", MessageBoxButtons::kOk);
+      return false;
+    default:
+      std::fprintf(stderr, "Zelvane: the patch was not loaded and nothing changed: %s\n", why.c_str());
+      return false;
+  }
 }
 
 }  // namespace patch

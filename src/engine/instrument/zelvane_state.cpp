@@ -44,25 +44,29 @@ bool Zelvane::SetState(const void* data, std::size_t size) {
 }
 
 bool Zelvane::LoadPatch(const std::string& category, const std::string& name) {
+  // No message box here: the caller tells the user what failed, in one box
+  // (the preset page, the top bar's arrows). The reason goes to stderr.
   ParameterFileReader reader;
+  std::string why;
   bool ok = false;
   try {
     if (!patchLibrary_.OpenForRead(category, name, reader)) {
-      std::fprintf(stderr, "Zelvane: the patch was not loaded and nothing changed: %s\n",
-                   patchLibrary_.lastError().c_str());
-      return false;
-    }
-    ok = patch::ReadPatch(*this, reader);
-    if (ok) {
+      why = patchLibrary_.lastError();
+    } else if (patch::ReadPatch(*this, reader, why)) {
+      ok = true;
       SetPatchName(name);
       SetCategory(category);
       if (editor() != nullptr) editor()->RefreshPage();
     }
-  } catch (const std::exception&) {
-    ShowMessageBox("An exception occurred in Zelvane::LoadPatch", "Patch Load Error", MessageBoxButtons::kOk);
+  } catch (const std::exception& e) {
+    why = e.what();
     ok = false;
   }
   reader.Close();
+  if (!ok) {
+    std::fprintf(stderr, "Zelvane: the patch %s/%s was not loaded: %s\n", category.c_str(), name.c_str(),
+                 why.c_str());
+  }
   return ok;
 }
 

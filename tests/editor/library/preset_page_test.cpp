@@ -1,6 +1,7 @@
 // The preset page and the timeline preset dialog driven as a user would.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "editor/library/name_popup.h"
 #include "editor/library/preset_gui.h"
@@ -55,10 +56,15 @@ TEST_F(PresetPageTest, BrowsesLoadsRenamesAndSavesPatches) {
   SavePatch("Pads", "Cold");
   SavePatch("Pads", "Warm");
   std::ofstream(PatchRoot() / "Pads/Broken.zel") << "not a patch";
+  {  // a whole header, then a body cut short: damaged data
+    std::ifstream in(PatchRoot() / "Pads/Warm(User).zel", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(PatchRoot() / "Pads/Cut.zel", std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+  }
   editor->SelectPage(GUI::kPresetPage);
   PresetGUI& page = Page();
   EXPECT_EQ(page.categoryList().GetSelected(), "Pads");
-  EXPECT_EQ(page.patchList().items(), (std::vector<std::string>{"Broken", "Cold(User)", "Warm(User)"}));
+  EXPECT_EQ(page.patchList().items(), (std::vector<std::string>{"Broken", "Cold(User)", "Cut", "Warm(User)"}));
   EXPECT_EQ(page.patchList().GetSelected(), "Warm(User)");
 
   ClickRow(page.categoryList(), "Bass");
@@ -67,9 +73,13 @@ TEST_F(PresetPageTest, BrowsesLoadsRenamesAndSavesPatches) {
   EXPECT_EQ(editor->patchName().text(), "Deep(User)");
   ClickRow(page.categoryList(), "Pads");
   EXPECT_EQ(z->patchName(), "Deep(User)") << "its first patch, Broken, does not load";
+  ClickRow(page.patchList(), "Cut");
+  EXPECT_EQ(z->patchName(), "Deep(User)");
   ClickRow(page.patchList(), "Cold(User)");
   EXPECT_EQ(z->patchName(), "Cold(User)");
-  EXPECT_EQ(boxes, (std::vector<std::string>{"File error|Error: Could not load patch Pads/Broken"}));
+  // One box for each failure, the page's, saying which patch.
+  EXPECT_EQ(boxes, (std::vector<std::string>{"File error|Error: Could not load patch Pads/Broken",
+                                             "File error|Error: Could not load patch Pads/Cut"}));
 
   // Renaming keeps the extension and adds no "(User)".
   boxes.clear();
