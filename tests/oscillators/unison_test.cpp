@@ -93,11 +93,15 @@ TEST(UnisonOsc, CopiesSoundAsOneVectorOscEachAtEveryCountAndBlockSize) {
   set.Publish(Corners());
   for (int copies = 1; copies <= UnisonOsc::kMaxCopies; ++copies) {
     for (bool mixed : {true, false}) {
-      UnisonOsc stack;
-      stack.SetSampleRate(kRate);
-      stack.SetWaveSet(&set);
-      stack.SetCopies(copies);
-      stack.SetMixedTables(mixed);
+      // The stack on its widest path, and one on the four-frame path.
+      UnisonOsc stack, narrow;
+      for (UnisonOsc* s : {&stack, &narrow}) {
+        s->SetSampleRate(kRate);
+        s->SetWaveSet(&set);
+        s->SetCopies(copies);
+        s->SetMixedTables(mixed);
+      }
+      narrow.SetWidePath(false);
       std::vector<std::unique_ptr<VectorOsc>> plain;
       for (int k = 0; k < copies; ++k) {
         plain.push_back(std::make_unique<VectorOsc>());
@@ -106,11 +110,12 @@ TEST(UnisonOsc, CopiesSoundAsOneVectorOscEachAtEveryCountAndBlockSize) {
         const float start = 1000.0f * static_cast<float>(k) + 0.37f;
         plain.back()->SetPhase(start);
         stack.SetPhase(k, start);
+        narrow.SetPhase(k, start);
       }
       int total = 0;
       for (int round = 0; round < 6; ++round)
         total += std::accumulate(std::begin(kBlocks), std::end(kBlocks), 0);
-      Stereo got(static_cast<std::size_t>(total)), want(got.left.size());
+      Stereo got(static_cast<std::size_t>(total)), want(got.left.size()), slow(got.left.size());
       int at = 0, b = 0;
       for (int round = 0; round < 6; ++round) {
         for (int frames : kBlocks) {
@@ -129,6 +134,15 @@ TEST(UnisonOsc, CopiesSoundAsOneVectorOscEachAtEveryCountAndBlockSize) {
             }
           });
           stack.Process(nullptr, nullptr, got.left.data() + at, got.right.data() + at, frames);
+          for (Envelope* l : {&narrow.amplitude(), &narrow.weights(), &narrow.frequency(),
+                              &narrow.pan()}) {
+            const Envelope& from = l == &narrow.amplitude() ? stack.amplitude()
+                                   : l == &narrow.weights() ? stack.weights()
+                                   : l == &narrow.frequency() ? stack.frequency()
+                                                              : stack.pan();
+            l->CopyFrom(from);
+          }
+          narrow.Process(nullptr, nullptr, slow.left.data() + at, slow.right.data() + at, frames);
           for (int k = 0; k < copies; ++k) {
             VectorOsc& o = *plain[static_cast<std::size_t>(k)];
             for (Envelope* l : {&o.amplitude(), &o.weights(), &o.frequency(), &o.pan()}) l->Clear();
@@ -149,6 +163,8 @@ TEST(UnisonOsc, CopiesSoundAsOneVectorOscEachAtEveryCountAndBlockSize) {
         }
       }
       ASSERT_GT(analysis::Rms(got.left), 0.1);
+      ASSERT_EQ(got.left, slow.left) << copies << " copies: the paths differ";
+      ASSERT_EQ(got.right, slow.right) << copies << " copies: the paths differ";
       // The corners path sums as the plain oscillator does, but the plain one
       // steps its level ramps by adding; mixed tables mix before interpolating.
       ExpectClose(got, want, mixed ? 2e-5f : 5e-6f, mixed ? "mixed" : "corners");

@@ -1,7 +1,6 @@
 #include "engine/oscillators/unison_osc.h"
 
-#include <emmintrin.h>
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -214,8 +213,8 @@ struct Together {
 // divides 2^32 and the lanes wrap with it. One register then gives the
 // samples' indices and their fractions.
 template <int kCopies, bool kRamp>
-void RenderTogether(Together& t, std::uint64_t mask, float amplitude, float slope, int frames,
-                    float* left, float* right) {
+void RenderTogether(Together& t, std::uint64_t mask, float amplitude, float slope, int first,
+                    int frames, float* left, float* right) {
   __m128i phase[kCopies], phaseStep[kCopies];
   __m128 gl[kCopies], gr[kCopies];
   for (int k = 0; k < kCopies; ++k) {
@@ -230,8 +229,9 @@ void RenderTogether(Together& t, std::uint64_t mask, float amplitude, float slop
   const __m128i indexMask = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(mask)));
   const __m128i fracMask = _mm_set1_epi32(kFracMask);
   const __m128 toFraction = _mm_set1_ps(static_cast<float>(1.0 / kOne));
-  __m128 frame = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-  int f = 0;
+  const auto f0 = static_cast<float>(first);
+  __m128 frame = _mm_setr_ps(f0, f0 + 1.0f, f0 + 2.0f, f0 + 3.0f);
+  int f = first;
   for (; f + 4 <= frames; f += 4) {
     __m128 sl = _mm_setzero_ps(), sr = _mm_setzero_ps();
     for (int k = 0; k < kCopies; ++k) {
@@ -278,20 +278,95 @@ void RenderTogether(Together& t, std::uint64_t mask, float amplitude, float slop
   for (int k = 0; k < kCopies; ++k) t.phase[k] = p[k];
 }
 
-template <bool kRamp>
-void RenderTogether(int copies, Together& t, std::uint64_t mask, float amplitude, float slope,
+// As RenderTogether, eight frames a step with AVX2, lane by lane the same
+// operations, so the bits do not depend on the path; answers the frames
+// done (a multiple of eight), t's phases moved past them.
+template <int kCopies, bool kRamp>
+__attribute__((target("avx2"))) int RenderTogetherWide(Together& t, std::uint64_t mask,
+                                                       float amplitude, float slope, int frames,
+                                                       float* left, float* right) {
+  __m256i phase[kCopies], phaseStep[kCopies];
+  __m256 gl[kCopies], gr[kCopies];
+  for (int k = 0; k < kCopies; ++k) {
+    const auto q = static_cast<std::uint32_t>(t.phase[k]);
+    const auto d = static_cast<std::uint32_t>(t.delta[k]);
+    alignas(32) std::uint32_t lanes[8];
+    for (std::uint32_t j = 0; j < 8; ++j) lanes[j] = q + j * d;
+    phase[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+    phaseStep[k] = _mm256_set1_epi32(static_cast<int>(8 * d));
+    gl[k] = _mm256_set1_ps(t.leftGain[k]);
+    gr[k] = _mm256_set1_ps(t.rightGain[k]);
+  }
+  const __m256i indexMask = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(mask)));
+  const __m256i fracMask = _mm256_set1_epi32(kFracMask);
+  const __m256 toFraction = _mm256_set1_ps(static_cast<float>(1.0 / kOne));
+  __m256 frame = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+  int f = 0;
+  for (; f + 8 <= frames; f += 8) {
+    __m256 sl = _mm256_setzero_ps(), sr = _mm256_setzero_ps();
+    for (int k = 0; k < kCopies; ++k) {
+      const float* mixed = t.mixed[k];
+      const __m256i index = _mm256_srli_epi32(_mm256_and_si256(phase[k], indexMask), 16);
+      const __m128i lo = _mm256_castsi256_si128(index), hi = _mm256_extracti128_si256(index, 1);
+      auto pairs = [&](__m128i two) {  // the neighbours at the two indices in the low 64 bits
+        const auto i = static_cast<std::uint64_t>(_mm_cvtsi128_si64(two));
+        const auto* p0 = reinterpret_cast<const __m64*>(mixed + static_cast<std::uint32_t>(i));
+        const auto* p1 = reinterpret_cast<const __m64*>(mixed + static_cast<std::uint32_t>(i >> 32));
+        return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), p0), p1);
+      };
+      const __m256 a = _mm256_set_m128(pairs(hi), pairs(lo));  // frames 0 1 | 4 5
+      const __m256 b = _mm256_set_m128(pairs(_mm_unpackhi_epi64(hi, hi)),
+                                       pairs(_mm_unpackhi_epi64(lo, lo)));  // 2 3 | 6 7
+      const __m256 x0 = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+      const __m256 x1 = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+      const __m256 fr =
+          _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(phase[k], fracMask)), toFraction);
+      const __m256 x = _mm256_add_ps(x0, _mm256_mul_ps(_mm256_sub_ps(x1, x0), fr));
+      sl = _mm256_add_ps(sl, _mm256_mul_ps(x, gl[k]));
+      sr = _mm256_add_ps(sr, _mm256_mul_ps(x, gr[k]));
+      phase[k] = _mm256_add_epi32(phase[k], phaseStep[k]);
+    }
+    __m256 level = _mm256_set1_ps(amplitude);
+    if constexpr (kRamp) level = _mm256_add_ps(level, _mm256_mul_ps(_mm256_set1_ps(slope), frame));
+    _mm256_storeu_ps(left + f, _mm256_add_ps(_mm256_loadu_ps(left + f), _mm256_mul_ps(sl, level)));
+    _mm256_storeu_ps(right + f,
+                     _mm256_add_ps(_mm256_loadu_ps(right + f), _mm256_mul_ps(sr, level)));
+    frame = _mm256_add_ps(frame, _mm256_set1_ps(8.0f));
+  }
+  for (int k = 0; k < kCopies; ++k) {
+    t.phase[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(phase[k]))) & mask;
+  }
+  return f;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+template <int kCopies, bool kRamp>
+void RenderTogether(bool wide, Together& t, std::uint64_t mask, float amplitude, float slope,
                     int frames, float* left, float* right) {
+  const int done =
+      wide ? RenderTogetherWide<kCopies, kRamp>(t, mask, amplitude, slope, frames, left, right) : 0;
+  RenderTogether<kCopies, kRamp>(t, mask, amplitude, slope, done, frames, left, right);
+}
+
+template <bool kRamp>
+void RenderTogether(int copies, bool wide, Together& t, std::uint64_t mask, float amplitude,
+                    float slope, int frames, float* left, float* right) {
   switch (copies) {
-    case 1: return RenderTogether<1, kRamp>(t, mask, amplitude, slope, frames, left, right);
-    case 2: return RenderTogether<2, kRamp>(t, mask, amplitude, slope, frames, left, right);
-    case 3: return RenderTogether<3, kRamp>(t, mask, amplitude, slope, frames, left, right);
-    default: return RenderTogether<4, kRamp>(t, mask, amplitude, slope, frames, left, right);
+    case 1: return RenderTogether<1, kRamp>(wide, t, mask, amplitude, slope, frames, left, right);
+    case 2: return RenderTogether<2, kRamp>(wide, t, mask, amplitude, slope, frames, left, right);
+    case 3: return RenderTogether<3, kRamp>(wide, t, mask, amplitude, slope, frames, left, right);
+    default: return RenderTogether<4, kRamp>(wide, t, mask, amplitude, slope, frames, left, right);
   }
 }
 
 }  // namespace
 
-UnisonOsc::UnisonOsc() = default;
+UnisonOsc::UnisonOsc() : wide_(kHasAvx2) {}
+
+void UnisonOsc::SetWidePath(bool on) {
+  wide_ = on && kHasAvx2;
+}
 
 void UnisonOsc::SetCopies(int copies) {
   copies_ = std::clamp(copies, 1, kMaxCopies);
@@ -476,10 +551,11 @@ void UnisonOsc::Process(const float*, const float*, float* leftOut, float* right
           t.rightGain[k] = c.rightGain;
         }
         if (amp.slope[0] != 0.0f) {
-          RenderTogether<true>(copies_, t, wrap - 1, a, amp.slope[0], run, leftOut + pos,
+          RenderTogether<true>(copies_, wide_, t, wrap - 1, a, amp.slope[0], run, leftOut + pos,
                                rightOut + pos);
         } else {
-          RenderTogether<false>(copies_, t, wrap - 1, a, 0.0f, run, leftOut + pos, rightOut + pos);
+          RenderTogether<false>(copies_, wide_, t, wrap - 1, a, 0.0f, run, leftOut + pos,
+                                rightOut + pos);
         }
         for (int k = 0; k < copies_; ++k) phases[static_cast<std::size_t>(k)] = t.phase[k];
       } else {

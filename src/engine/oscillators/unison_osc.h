@@ -53,6 +53,10 @@ class UnisonOsc : public DSPComponent {
   // Whether copies may read mixed tables (they may unless switched off);
   // off, every frame mixes the four corners itself.
   void SetMixedTables(bool on) { mixedTables_ = on; }
+  // Whether copies rendered together may take eight frames a step with
+  // AVX2, where the processor has it (the default); the bits are the same.
+  void SetWidePath(bool on);
+  bool widePath() const { return wide_; }
   // Where mixed tables are kept: shared by the instrument's voices, or null
   // for the oscillator's own two.
   void SetMixedCache(MixedTableCache* cache) { cache_ = cache != nullptr ? cache : &own_; }
@@ -100,6 +104,7 @@ class UnisonOsc : public DSPComponent {
   const WaveSet* waveSet_ = nullptr;
   int copies_ = 1;
   bool mixedTables_ = true;
+  bool wide_ = false;
 
   // Where the current block's walk stands.
   Segment segments_[kListCount];
