@@ -6,7 +6,50 @@ namespace {
 
 constexpr int kMaxLayers = 4;
 
-// The frames [from, to) in steps of four, then one at a time; answers nothing.
+// Eight frames a step with AVX, lane by lane the operations of Mix; answers
+// the frames done.
+template <int kUsed>
+__attribute__((target("avx"))) int MixWide(const LayerMix* m, int count, const int* used,
+                                           float* const* sendLeft, float* const* sendRight,
+                                           float* leftOut, float* rightOut, int frames) {
+  constexpr int kSends = kUsed > 0 ? kUsed : 1;
+  __m256 gains[kMaxLayers][kSends];
+  __m256 dry[kMaxLayers];
+  for (int k = 0; k < count; ++k) {
+    for (int j = 0; j < kUsed; ++j) gains[k][j] = _mm256_set1_ps(m[k].gains[used[j]]);
+    dry[k] = _mm256_set1_ps(m[k].dry);
+  }
+  int f = 0;
+  for (; f + 8 <= frames; f += 8) {
+    __m256 sl[kSends], sr[kSends];
+    for (int j = 0; j < kUsed; ++j) sl[j] = sr[j] = _mm256_setzero_ps();
+    __m256 ol = _mm256_setzero_ps(), orr = _mm256_setzero_ps();
+    for (int k = 0; k < count; ++k) {
+      const __m256 x = _mm256_loadu_ps(m[k].left + f);
+      const __m256 y = _mm256_loadu_ps(m[k].right + f);
+      for (int j = 0; j < kUsed; ++j) {
+        sl[j] = _mm256_add_ps(sl[j], _mm256_mul_ps(x, gains[k][j]));
+        sr[j] = _mm256_add_ps(sr[j], _mm256_mul_ps(y, gains[k][j]));
+      }
+      ol = _mm256_add_ps(ol, _mm256_mul_ps(x, dry[k]));
+      orr = _mm256_add_ps(orr, _mm256_mul_ps(y, dry[k]));
+    }
+    for (int j = 0; j < kUsed; ++j) {
+      float* l = sendLeft[used[j]] + f;
+      float* r = sendRight[used[j]] + f;
+      _mm256_storeu_ps(l, _mm256_add_ps(_mm256_loadu_ps(l), sl[j]));
+      _mm256_storeu_ps(r, _mm256_add_ps(_mm256_loadu_ps(r), sr[j]));
+    }
+    _mm256_storeu_ps(leftOut + f, _mm256_add_ps(_mm256_loadu_ps(leftOut + f), ol));
+    _mm256_storeu_ps(rightOut + f, _mm256_add_ps(_mm256_loadu_ps(rightOut + f), orr));
+  }
+  return f;
+}
+
+const bool kHasAvx = __builtin_cpu_supports("avx");
+
+// The frames from where the wide path stopped, in steps of four, then one
+// at a time.
 template <int kUsed>
 void Mix(const LayerMix* m, int count, const int* used, float* const* sendLeft,
          float* const* sendRight, float* leftOut, float* rightOut, int frames) {
@@ -16,7 +59,8 @@ void Mix(const LayerMix* m, int count, const int* used, float* const* sendLeft,
     for (int j = 0; j < kUsed; ++j) gains[k][j] = _mm_set1_ps(m[k].gains[used[j]]);
     dry[k] = _mm_set1_ps(m[k].dry);
   }
-  int f = 0;
+  int f = kHasAvx ? MixWide<kUsed>(m, count, used, sendLeft, sendRight, leftOut, rightOut, frames)
+                  : 0;
   for (; f + 4 <= frames; f += 4) {
     __m128 sl[kUsed > 0 ? kUsed : 1], sr[kUsed > 0 ? kUsed : 1];
     for (int j = 0; j < kUsed; ++j) sl[j] = sr[j] = _mm_setzero_ps();
