@@ -225,48 +225,59 @@ TEST(StereoFilter, DirectChunksMatchThePlainBiquadAndNotifyNothing) {
   for (Parameter* p : {&f.cutoff(), &f.resonance(), &f.type()}) p->Unsubscribe(&counter);
 }
 
-// A low-pass and a band-pass on odd runs, each filter alone on the SSE2 and
-// the AVX path and both as a pair: every path gives the same bits.
-TEST(StereoFilter, EveryPathAloneOrPairedGivesTheSameBits) {
+// Four filters of every type on odd runs, each alone on the SSE2 and the
+// AVX path, in pairs, and four at once: every path gives the same bits.
+TEST(StereoFilter, EveryPathAloneOrTogetherGivesTheSameBits) {
   if (!stereo_biquad::Available(stereo_biquad::Path::kAvx)) GTEST_SKIP() << "no AVX here";
   using stereo_biquad::Path;
   StereoFilter f;
   std::vector<float> noise(4096);
   for (std::size_t i = 0; i < noise.size(); ++i)
     noise[i] = static_cast<float>((i * 7919) % 1013) / 506.5f - 1.0f;
-  struct Channels {
+  struct Filter {
     stereo_biquad::Coefficients c;
     stereo_biquad::State state;
     std::vector<float> left, right;
+    stereo_biquad::Channels At(int at) {
+      return {&c, &state, left.data() + at, right.data() + at};
+    }
   };
   auto make = [&](int type, float cutoff, std::vector<float> left, std::vector<float> right) {
     PlainBiquad plain;
     plain.Set(f, cutoff, 60.0f, type);
-    return Channels{plain.coefficients(), {}, std::move(left), std::move(right)};
+    return Filter{plain.coefficients(), {}, std::move(left), std::move(right)};
   };
-  const Channels a = make(StereoFilter::kLowPass, 700.0f, Sine(300.0f, 4096), noise);
-  const Channels b = make(StereoFilter::kBandPass, 5000.0f, noise, Sine(2000.0f, 4096));
-  Channels sse2[2] = {a, b}, avx[2] = {a, b}, paired[2] = {a, b};
+  const std::vector<Filter> in = {
+      make(StereoFilter::kLowPass, 700.0f, Sine(300.0f, 4096), noise),
+      make(StereoFilter::kBandPass, 5000.0f, noise, Sine(2000.0f, 4096)),
+      make(StereoFilter::kHighPass, 2500.0f, noise, noise),
+      make(StereoFilter::kLowPass, 60.0f, Sine(90.0f, 4096), Sine(45.0f, 4096))};
+  std::vector<Filter> sse2 = in, avx = in, paired = in, four = in;
+  const bool wide = stereo_biquad::Available(Path::kAvx512);
   int at = 0;
   for (int frames : {1, 3, 17, 511, 4, 2, 1000}) {
-    for (int k = 0; k < 2; ++k) {
-      Channels& s = sse2[k];
+    for (std::size_t k = 0; k < in.size(); ++k) {
+      Filter& s = sse2[k];
       stereo_biquad::Run(Path::kSse2, s.c, s.state, s.left.data() + at, s.right.data() + at,
                          s.left.data() + at, s.right.data() + at, frames);
       // Out of place on one path.
-      Channels& v = avx[k];
-      const Channels& in = k == 0 ? a : b;
-      stereo_biquad::Run(Path::kAvx, v.c, v.state, in.left.data() + at, in.right.data() + at,
-                         v.left.data() + at, v.right.data() + at, frames);
+      Filter& v = avx[k];
+      stereo_biquad::Run(Path::kAvx, v.c, v.state, in[k].left.data() + at,
+                         in[k].right.data() + at, v.left.data() + at, v.right.data() + at, frames);
     }
-    Channels& p = paired[0];
-    Channels& q = paired[1];
-    stereo_biquad::RunPair(Path::kAvx, p.c, p.state, p.left.data() + at, p.right.data() + at,
-                           q.c, q.state, q.left.data() + at, q.right.data() + at, frames);
+    for (std::size_t k = 0; k < in.size(); k += 2) {
+      Filter& p = paired[k];
+      Filter& q = paired[k + 1];
+      stereo_biquad::RunPair(Path::kAvx, p.c, p.state, p.left.data() + at, p.right.data() + at,
+                             q.c, q.state, q.left.data() + at, q.right.data() + at, frames);
+    }
+    const stereo_biquad::Channels all[4] = {four[0].At(at), four[1].At(at), four[2].At(at),
+                                            four[3].At(at)};
+    stereo_biquad::RunFour(wide ? Path::kAvx512 : Path::kAvx, all, frames);
     at += frames;
   }
-  for (int k = 0; k < 2; ++k) {
-    for (const Channels* other : {&avx[k], &paired[k]}) {
+  for (std::size_t k = 0; k < in.size(); ++k) {
+    for (const Filter* other : {&avx[k], &paired[k], &four[k]}) {
       for (std::size_t i = 0; i < static_cast<std::size_t>(at); ++i) {
         ASSERT_EQ(sse2[k].left[i], other->left[i]) << "filter " << k << " left frame " << i;
         ASSERT_EQ(sse2[k].right[i], other->right[i]) << "filter " << k << " right frame " << i;

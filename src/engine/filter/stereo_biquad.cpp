@@ -233,6 +233,156 @@ __attribute__((target("avx"))) void RunPairAvx(const Coefficients& ca, State& sa
   StorePair(y2, sa.y2, sb.y2);
 }
 
+// GCC 12's AVX-512 conversions start from an "undefined" register it then
+// calls uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// The constants of four filters, two lanes (left, right) each, in order.
+struct FourConstants {
+  __m512d b0, b1, b2, a1, a2, c1, c2, k;
+  __attribute__((target("avx512f"))) explicit FourConstants(const Channels (&f)[4]) {
+    alignas(64) double v[8][8];  // b0 b1 b2 a1 a2 c1 c2 k, each in eight lanes
+    for (int i = 0; i < 4; ++i) {
+      const Coefficients& c = *f[i].c;
+      // As Constants computes them, so every path has the same values.
+      const double w[8] = {c.b0, c.b1, c.b2, c.a1, c.a2, c.a1 * c.a1 - c.a2, c.a1 * c.a2,
+                           (c.b0 + c.b1 + c.b2 + 1.0) * kDenormalOffset};
+      for (int j = 0; j < 8; ++j) v[j][2 * i] = v[j][2 * i + 1] = w[j];
+    }
+    b0 = _mm512_load_pd(v[0]);
+    b1 = _mm512_load_pd(v[1]);
+    b2 = _mm512_load_pd(v[2]);
+    a1 = _mm512_load_pd(v[3]);
+    a2 = _mm512_load_pd(v[4]);
+    c1 = _mm512_load_pd(v[5]);
+    c2 = _mm512_load_pd(v[6]);
+    k = _mm512_load_pd(v[7]);
+  }
+};
+
+__attribute__((target("avx512f"))) ALWAYS_INLINE __m512d Feed8(const FourConstants& k, __m512d x,
+                                                              __m512d x1, __m512d x2) {
+  return _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(k.b0, x), _mm512_mul_pd(k.b1, x1)),
+                                     _mm512_mul_pd(k.b2, x2)),
+                       k.k);
+}
+
+__attribute__((target("avx512f"))) ALWAYS_INLINE void Pair8(const FourConstants& k, __m512d fa,
+                                                           __m512d fb, __m512d& y1, __m512d& y2,
+                                                           __m512d& ya, __m512d& yb) {
+  ya = _mm512_sub_pd(_mm512_sub_pd(fa, _mm512_mul_pd(k.a2, y2)), _mm512_mul_pd(k.a1, y1));
+  const __m512d g = _mm512_sub_pd(fb, _mm512_mul_pd(k.a1, fa));
+  yb = _mm512_add_pd(_mm512_add_pd(g, _mm512_mul_pd(k.c2, y2)), _mm512_mul_pd(k.c1, y1));
+  y2 = ya;
+  y1 = yb;
+}
+
+// The four filters' history of one kind (x1, x2, y1 or y2) in one register.
+__attribute__((target("avx512f"))) ALWAYS_INLINE __m512d LoadFour(const Channels (&f)[4],
+                                                                 double (State::*field)[2]) {
+  alignas(64) double v[8];
+  for (int i = 0; i < 4; ++i) {
+    v[2 * i] = ((*f[i].state).*field)[0];
+    v[2 * i + 1] = ((*f[i].state).*field)[1];
+  }
+  return _mm512_load_pd(v);
+}
+
+__attribute__((target("avx512f"))) ALWAYS_INLINE void StoreFour(__m512d x, const Channels (&f)[4],
+                                                               double (State::*field)[2]) {
+  alignas(64) double v[8];
+  _mm512_store_pd(v, x);
+  for (int i = 0; i < 4; ++i) {
+    ((*f[i].state).*field)[0] = v[2 * i];
+    ((*f[i].state).*field)[1] = v[2 * i + 1];
+  }
+}
+
+__attribute__((target("avx512f"))) void RunFourAvx512(const Channels (&f)[4], int frames) {
+  const FourConstants k(f);
+  __m512d x1 = LoadFour(f, &State::x1), x2 = LoadFour(f, &State::x2);
+  __m512d y1 = LoadFour(f, &State::y1), y2 = LoadFour(f, &State::y2);
+  float* l0 = f[0].left; float* r0 = f[0].right;
+  float* l1 = f[1].left; float* r1 = f[1].right;
+  float* l2 = f[2].left; float* r2 = f[2].right;
+  float* l3 = f[3].left; float* r3 = f[3].right;
+  int i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    // Rows of channels in, rows of frames out, for each half of the filters.
+    __m128 a0 = _mm_loadu_ps(l0 + i), a1 = _mm_loadu_ps(r0 + i), a2 = _mm_loadu_ps(l1 + i),
+           a3 = _mm_loadu_ps(r1 + i);
+    __m128 b0 = _mm_loadu_ps(l2 + i), b1 = _mm_loadu_ps(r2 + i), b2 = _mm_loadu_ps(l3 + i),
+           b3 = _mm_loadu_ps(r3 + i);
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+    const __m512d xa = _mm512_cvtps_pd(_mm256_set_m128(b0, a0));
+    const __m512d xb = _mm512_cvtps_pd(_mm256_set_m128(b1, a1));
+    const __m512d xc = _mm512_cvtps_pd(_mm256_set_m128(b2, a2));
+    const __m512d xd = _mm512_cvtps_pd(_mm256_set_m128(b3, a3));
+    const __m512d fa = Feed8(k, xa, x1, x2), fb = Feed8(k, xb, xa, x1);
+    const __m512d fc = Feed8(k, xc, xb, xa), fd = Feed8(k, xd, xc, xb);
+    __m512d ya, yb, yc, yd;
+    Pair8(k, fa, fb, y1, y2, ya, yb);
+    Pair8(k, fc, fd, y1, y2, yc, yd);
+    x2 = xc;
+    x1 = xd;
+    const __m256 oa = _mm512_cvtpd_ps(ya), ob = _mm512_cvtpd_ps(yb), oc = _mm512_cvtpd_ps(yc),
+                 od = _mm512_cvtpd_ps(yd);
+    a0 = _mm256_castps256_ps128(oa);
+    a1 = _mm256_castps256_ps128(ob);
+    a2 = _mm256_castps256_ps128(oc);
+    a3 = _mm256_castps256_ps128(od);
+    b0 = _mm256_extractf128_ps(oa, 1);
+    b1 = _mm256_extractf128_ps(ob, 1);
+    b2 = _mm256_extractf128_ps(oc, 1);
+    b3 = _mm256_extractf128_ps(od, 1);
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+    _mm_storeu_ps(l0 + i, a0);
+    _mm_storeu_ps(r0 + i, a1);
+    _mm_storeu_ps(l1 + i, a2);
+    _mm_storeu_ps(r1 + i, a3);
+    _mm_storeu_ps(l2 + i, b0);
+    _mm_storeu_ps(r2 + i, b1);
+    _mm_storeu_ps(l3 + i, b2);
+    _mm_storeu_ps(r3 + i, b3);
+  }
+  for (; i < frames; ++i) {
+    const __m512d x = _mm512_cvtps_pd(
+        _mm256_setr_ps(l0[i], r0[i], l1[i], r1[i], l2[i], r2[i], l3[i], r3[i]));
+    const __m512d y = _mm512_sub_pd(_mm512_sub_pd(Feed8(k, x, x1, x2), _mm512_mul_pd(k.a2, y2)),
+                                    _mm512_mul_pd(k.a1, y1));
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    alignas(32) float out[8];
+    _mm256_store_ps(out, _mm512_cvtpd_ps(y));
+    l0[i] = out[0];
+    r0[i] = out[1];
+    l1[i] = out[2];
+    r1[i] = out[3];
+    l2[i] = out[4];
+    r2[i] = out[5];
+    l3[i] = out[6];
+    r3[i] = out[7];
+  }
+  StoreFour(x1, f, &State::x1);
+  StoreFour(x2, f, &State::x2);
+  StoreFour(y1, f, &State::y1);
+  StoreFour(y2, f, &State::y2);
+}
+
+#pragma GCC diagnostic pop
+
+bool DetectAvx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f");
+}
+
+const bool hasAvx512 = DetectAvx512();
+
 bool DetectAvx() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx");
@@ -244,6 +394,7 @@ const bool hasAvx = DetectAvx();
 }  // namespace
 
 bool Available(Path path) {
+  if (path == Path::kAvx512) return hasAvx512;
   return path == Path::kSse2 || hasAvx;
 }
 
@@ -274,6 +425,21 @@ void RunPair(Path path, const Coefficients& ca, State& sa, float* leftA, float* 
 void RunPair(const Coefficients& ca, State& sa, float* leftA, float* rightA,
              const Coefficients& cb, State& sb, float* leftB, float* rightB, int frames) {
   RunPair(hasAvx ? Path::kAvx : Path::kSse2, ca, sa, leftA, rightA, cb, sb, leftB, rightB, frames);
+}
+
+void RunFour(Path path, const Channels (&f)[4], int frames) {
+  if (path == Path::kAvx512 && hasAvx512) {
+    RunFourAvx512(f, frames);
+    return;
+  }
+  for (int i = 0; i < 4; i += 2) {
+    RunPair(path, *f[i].c, *f[i].state, f[i].left, f[i].right, *f[i + 1].c, *f[i + 1].state,
+            f[i + 1].left, f[i + 1].right, frames);
+  }
+}
+
+void RunFour(const Channels (&f)[4], int frames) {
+  RunFour(hasAvx512 ? Path::kAvx512 : hasAvx ? Path::kAvx : Path::kSse2, f, frames);
 }
 
 }  // namespace stereo_biquad

@@ -17,7 +17,7 @@ struct State {
   double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {};
 };
 
-enum class Path { kSse2, kAvx };
+enum class Path { kSse2, kAvx, kAvx512 };
 
 // Whether this processor can take the path.
 bool Available(Path path);
@@ -37,5 +37,19 @@ void RunPair(const Coefficients& ca, State& sa, float* leftA, float* rightA,
              const Coefficients& cb, State& sb, float* leftB, float* rightB, int frames);
 void RunPair(Path path, const Coefficients& ca, State& sa, float* leftA, float* rightA,
              const Coefficients& cb, State& sb, float* leftB, float* rightB, int frames);
+
+// One filter's part of RunFour: its coefficients, state and channels.
+struct Channels {
+  const Coefficients* c;
+  State* state;
+  float* left;
+  float* right;
+};
+
+// Four filters at once, in place: with AVX-512 their eight channels share
+// each operation; otherwise as two pairs. Each filter's outputs are the
+// bits Run gives it alone.
+void RunFour(const Channels (&f)[4], int frames);
+void RunFour(Path path, const Channels (&f)[4], int frames);
 
 }  // namespace stereo_biquad

@@ -37,6 +37,15 @@ class StereoFilter : public DSPComponent {
            type == direct_.given[2] && !directStale_.load(std::memory_order_relaxed);
   }
   void Filter(float* left, float* right, int frames) { Run(left, right, left, right, frames); }
+  // Filter on four voices' filters at once, each with its own channels.
+  static void FilterFour(StereoFilter* const (&f)[4], float* const (&left)[4],
+                         float* const (&right)[4], int frames) {
+    const stereo_biquad::Channels c[4] = {{&f[0]->c_, &f[0]->state_, left[0], right[0]},
+                                          {&f[1]->c_, &f[1]->state_, left[1], right[1]},
+                                          {&f[2]->c_, &f[2]->state_, left[2], right[2]},
+                                          {&f[3]->c_, &f[3]->state_, left[3], right[3]}};
+    stereo_biquad::RunFour(c, frames);
+  }
   // Filter on two voices' filters at once, each with its own channels.
   static void FilterPair(StereoFilter& a, float* leftA, float* rightA, StereoFilter& b,
                          float* leftB, float* rightB, int frames) {

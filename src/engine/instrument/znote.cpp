@@ -89,8 +89,8 @@ void ZNote::Render(float* left, float* right, int frames) {
   if (state_ == kFree) return;
   if (state_ == kSustained && !instrument_.sustainHeld()) Release(0);
   const bool ending = state_ == kReleased || state_ == kFading;
-  // Every layer's oscillators first, then the filters, two layers at a time
-  // where two filter, then each layer's release, sends and output.
+  // Every layer's oscillators first, then the filters, side by side where
+  // several filter, then each layer's release, sends and output.
   std::array<bool, kLayers> playing{};
   for (int k = 0; k < kLayers; ++k) {
     if (LayerOn(k)) {
@@ -99,21 +99,20 @@ void ZNote::Render(float* left, float* right, int frames) {
       layer(k).SetFinished(true);  // switched off while ending: nothing left to play
     }
   }
-  Voice* waiting = nullptr;
+  Voice* filtering[kLayers];
+  int count = 0;
   for (int k = 0; k < kLayers; ++k) {
-    if (!playing[static_cast<std::size_t>(k)] || !layer(k).filterOn()) continue;
-    if (waiting == nullptr) {
-      waiting = &layer(k);
-    } else {
-      Voice::FilterTogether(*waiting, layer(k));
-      waiting = nullptr;
-    }
+    if (playing[static_cast<std::size_t>(k)] && layer(k).filterOn()) filtering[count++] = &layer(k);
   }
-  if (waiting != nullptr) waiting->FilterAlone();
+  if (count == 1) {
+    filtering[0]->FilterAlone();
+  } else if (count > 1) {
+    Voice::FilterTogether(filtering, count);
+  }
   // Layers whose sends hold over the block are mixed in one pass.
   std::array<LayerMix, kLayers> mix;
   std::array<bool, kLayers> mixed{};
-  int count = 0;
+  count = 0;
   for (int k = 0; k < kLayers; ++k) {
     if (!playing[static_cast<std::size_t>(k)]) continue;
     layer(k).PrepareOutput();

@@ -56,7 +56,9 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   bool Begin(int frames);
   bool filterOn() const;
   void FilterAlone();
-  static void FilterTogether(Voice& a, Voice& b);
+  // The filters of up to four voices: where their runs start together,
+  // one pass filters them all.
+  static void FilterTogether(Voice* const* voices, int count);
   void Finish(float* leftOut, float* rightOut);
   // Finish in parts, for a note that mixes its layers together: the release
   // and the block's effects window; whether the layer's sends hold over the

@@ -2,7 +2,10 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 #include "engine/instrument/zelvane.h"
 #include "engine/voice/copy_lists.h"
@@ -361,34 +364,78 @@ void Voice::FilterAlone() {
   while (runs.Next(from, frames)) filter_.Filter(workLeft_ + from, workRight_ + from, frames);
 }
 
-// Where both layers filter the same frames, one pass filters both.
-void Voice::FilterTogether(Voice& a, Voice& b) {
-  FilterRuns runsA = a.FilterRunsOfBlock();
-  FilterRuns runsB = b.FilterRunsOfBlock();
-  int fa = 0, na = 0, fb = 0, nb = 0;
-  bool hasA = runsA.Next(fa, na), hasB = runsB.Next(fb, nb);
-  while (hasA || hasB) {
-    if (hasA && hasB && fa == fb) {
-      const int m = std::min(na, nb);
-      StereoFilter::FilterPair(a.filter_, a.workLeft_ + fa, a.workRight_ + fa, b.filter_,
-                               b.workLeft_ + fb, b.workRight_ + fb, m);
-      fa += m;
-      na -= m;
-      fb += m;
-      nb -= m;
-    } else if (hasA && (!hasB || fa < fb)) {
-      const int m = hasB ? std::min(na, fb - fa) : na;
-      a.filter_.Filter(a.workLeft_ + fa, a.workRight_ + fa, m);
-      fa += m;
-      na -= m;
-    } else {
-      const int m = hasA ? std::min(nb, fa - fb) : nb;
-      b.filter_.Filter(b.workLeft_ + fb, b.workRight_ + fb, m);
-      fb += m;
-      nb -= m;
+void Voice::FilterTogether(Voice* const* voices, int count) {
+  constexpr int kMax = 4;
+  count = std::clamp(count, 0, kMax);
+  struct Walk {
+    Voice* voice;
+    FilterRuns runs;
+    int from = 0, frames = 0;
+    bool more = false;
+  };
+  // FilterRuns holds references, so the walks are made where they stay.
+  std::array<std::optional<Walk>, kMax> made;
+  Walk* walks[kMax];
+  for (int i = 0; i < count; ++i) {
+    Walk& w = made[static_cast<std::size_t>(i)].emplace(Walk{voices[i], voices[i]->FilterRunsOfBlock()});
+    w.more = w.runs.Next(w.from, w.frames);
+    walks[i] = &w;
+  }
+  while (true) {
+    // The earliest run start, the voices whose runs start there, and where
+    // the first of them or of the others' runs comes next.
+    int start = INT_MAX;
+    for (int i = 0; i < count; ++i)
+      if (walks[i]->more) start = std::min(start, walks[i]->from);
+    if (start == INT_MAX) break;
+    int end = INT_MAX;
+    Walk* group[kMax];
+    int members = 0;
+    for (int i = 0; i < count; ++i) {
+      Walk& w = *walks[i];
+      if (!w.more) continue;
+      if (w.from == start) {
+        group[members++] = &w;
+        end = std::min(end, w.from + w.frames);
+      } else {
+        end = std::min(end, w.from);
+      }
     }
-    if (hasA && na == 0) hasA = runsA.Next(fa, na);
-    if (hasB && nb == 0) hasB = runsB.Next(fb, nb);
+    const int m = end - start;
+    auto channels = [&](Walk* w, float*& l, float*& r) {
+      l = w->voice->workLeft_ + start;
+      r = w->voice->workRight_ + start;
+    };
+    int g = 0;
+    if (members == 4) {
+      StereoFilter* f[4];
+      float* l[4];
+      float* r[4];
+      for (int i = 0; i < 4; ++i) {
+        f[i] = &group[i]->voice->filter_;
+        channels(group[i], l[i], r[i]);
+      }
+      StereoFilter::FilterFour(f, l, r, m);
+      g = 4;
+    }
+    for (; g + 2 <= members; g += 2) {
+      float *la, *ra, *lb, *rb;
+      channels(group[g], la, ra);
+      channels(group[g + 1], lb, rb);
+      StereoFilter::FilterPair(group[g]->voice->filter_, la, ra, group[g + 1]->voice->filter_, lb,
+                               rb, m);
+    }
+    if (g < members) {
+      float *l, *r;
+      channels(group[g], l, r);
+      group[g]->voice->filter_.Filter(l, r, m);
+    }
+    for (int i = 0; i < members; ++i) {
+      Walk& w = *group[i];
+      w.from += m;
+      w.frames -= m;
+      if (w.frames == 0) w.more = w.runs.Next(w.from, w.frames);
+    }
   }
 }
 
