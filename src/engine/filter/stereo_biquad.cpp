@@ -235,8 +235,10 @@ __attribute__((target("avx"))) void RunPairAvx(const Coefficients& ca, State& sa
 
 // GCC 12's AVX-512 conversions start from an "undefined" register it then
 // calls uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // The constants of four filters, two lanes (left, right) each, in order.
 struct FourConstants {
@@ -374,7 +376,9 @@ __attribute__((target("avx512f"))) void RunFourAvx512(const Channels (&f)[4], in
   StoreFour(y2, f, &State::y2);
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 bool DetectAvx512() {
   __builtin_cpu_init();
