@@ -378,7 +378,12 @@ float UnisonOsc::phase(int copy) const {
 }
 
 void UnisonOsc::SetPhase(int copy, float phase) {
-  if (copy >= 0 && copy < kMaxCopies) copy_[static_cast<std::size_t>(copy)].phase = phase;
+  if (copy < 0 || copy >= kMaxCopies) return;
+  Copy& c = copy_[static_cast<std::size_t>(copy)];
+  c.phase = phase;
+  // A new note's first run may build its table like a first note's: judged
+  // by the last note's key it would mix the corners itself for a block.
+  c.lastKey = {};
 }
 
 void UnisonOsc::StartSegment(const Envelope& list, int values, int first, int at, Segment& s) {

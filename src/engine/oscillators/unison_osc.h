@@ -46,7 +46,7 @@ class UnisonOsc : public DSPComponent {
   void SetWaveSet(const WaveSet* set) { waveSet_ = set; }
 
   // A copy's position in wave samples, 0 <= phase < length; set at note-on
-  // and carried from block to block.
+  // (which starts the copy afresh) and carried from block to block.
   float phase(int copy) const;
   void SetPhase(int copy, float phase);
 
