@@ -77,6 +77,20 @@ class EventsDisplay : public gui::Window, public gui::TimerListener {
   // The selection becomes a copy of entries, handed to the instrument.
   void ReplaceSelection(const std::vector<MultipleSelectionBreakpoint>& entries);
   const MultipleSelection& selection() const { return *selection_; }
+
+  // The selection's points, the process's point clipboard and the current
+  // time (events_display_points.cpp). Copy replaces the clipboard with the
+  // selection; paste inserts the clipboard at the current time and answers
+  // the points inserted; delete removes the selected points but those at
+  // time 0, and slides the panel out when nothing stays selected.
+  void CopySelection();
+  std::vector<MultipleSelectionBreakpoint> PastePoints();
+  void DeleteSelection();
+  // The current time moves to the latest selected time.
+  void MoveTimeToSelectionEnd();
+  // The right-click menu's item ids.
+  enum PointMenuItem { kCopyPoints = 0, kPastePoints = 1, kDeletePoints = 2 };
+  void RunPointMenuItem(int id);
   std::shared_ptr<MultipleSelection> sharedSelection() const { return selection_; }
 
   void Paint(gui::GraphicsContext& g) override;

@@ -1,5 +1,6 @@
 // The display's mouse: what a press starts, each drag, the auto-scroll while
-// a rectangle or the selection goes past the edge, and double-click inserts.
+// a rectangle or the selection goes past the edge, double-click inserts, and
+// the right button's point menu.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "editor/events_display.h"
 #include "editor/synth_page_link.h"
 #include "engine/instrument/zelvane.h"
+#include "gui/popup_menu.h"
 
 namespace {
 
@@ -137,8 +139,14 @@ void EventsDisplay::OnLeftUp(int /*x*/, int /*y*/) {
   }
 }
 
-void EventsDisplay::OnRightUp(int /*x*/, int /*y*/) {
-  // The point menu (copy, paste, delete) comes with the selection panel.
+void EventsDisplay::OnRightUp(int x, int y) {
+  if (drag_ != Drag::kNone) return;
+  gui::PopupMenu menu;
+  menu.AddItem("Copy selected points", kCopyPoints);
+  menu.AddItem("Paste points", kPastePoints);
+  menu.AddSeparator();
+  menu.AddItem("Delete selection", kDeletePoints);
+  if (const auto choice = menu.Show(*this, x, y)) RunPointMenuItem(choice->id);
 }
 
 void EventsDisplay::DragRectangle(int x, int y) {

@@ -157,3 +157,26 @@ void MultipleSelection::Rescale(VoiceSettings& voice, float k) {
   for (int l = 0; l < VoiceSettings::kLineCount; ++l) SortLine(voice.line(l));
   Match(voice);
 }
+
+bool MultipleSelection::DeleteSelected(VoiceSettings& voice) {
+  bool removed = false;
+  std::vector<MultipleSelectionBreakpoint> kept;
+  for (const MultipleSelectionBreakpoint& e : entries_) {
+    bool gone = false;
+    if (e.time != 0.0f && ValidLine(e.line)) {
+      EventEnvelope& line = voice.line(e.line);
+      for (int i = 0; i < line.size() && !gone; ++i) {
+        if (line[i].time == e.time && line[i].values == e.values) {
+          line.Remove(i);
+          gone = true;
+        }
+      }
+    }
+    if (!gone) kept.push_back(e);
+    removed = removed || gone;
+  }
+  entries_ = std::move(kept);
+  found_.assign(entries_.size(), -1);
+  Match(voice);
+  return removed;
+}

@@ -55,6 +55,11 @@ class MultipleSelection {
   // Times stretch by k about the earliest entry's time, then the lines are
   // put back in time order.
   void Rescale(VoiceSettings& voice, float k);
+  // Removes each entry's breakpoint (the first of its line with its time
+  // and values) and the entry with it; a line's start at time 0 is never
+  // removed and stays selected, as does an entry that finds no breakpoint.
+  // Answers whether any breakpoint went.
+  bool DeleteSelected(VoiceSettings& voice);
 
  private:
   static void SortLine(EventEnvelope& line);

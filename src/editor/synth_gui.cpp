@@ -5,6 +5,7 @@
 
 #include "editor/library/wave_editor.h"
 #include "editor/library/zwave_browser.h"
+#include "editor/multiple_selection_panel.h"
 #include "editor/pages.h"
 #include "engine/instrument/zelvane.h"
 #include "gui/midi_learn_menu.h"
@@ -386,6 +387,7 @@ void SynthGUI::OnTimer(void* /*context*/) {
 }
 
 void SynthGUI::Idle() {
+  leavingPanel_.reset();
   if (z_ == nullptr || !built_) return;
   const int selected = z_->selectedVoice();
   for (int k = 0; k < Zelvane::kVoices; ++k) voiceToggles_[static_cast<std::size_t>(k)]->SetOn(k == selected);

@@ -28,6 +28,7 @@
 
 class EventsDisplay;
 class FilterSelector;
+class MultipleSelectionPanel;
 class MiniWaveDisplay;
 class WaveSelector;
 class ZBowl;
@@ -47,6 +48,8 @@ class SynthGUI : public ZSubEditor,
   // The grid step label and where its menu opens.
   static constexpr int kGridLabelX = 709, kGridLabelY = 256, kGridLabelWidth = 22, kGridLabelHeight = 12;
   static constexpr int kGridMenuX = 690, kGridMenuY = 230;
+  // Where the selection panel waits out of sight, in the page (the editor's y 590).
+  static constexpr int kPanelY = 550;
   struct GridStep {
     const char* name;
     float step;  // in multiples of 44100 timeline units
@@ -85,6 +88,7 @@ class SynthGUI : public ZSubEditor,
   EventsDisplay* events() const { return events_.get(); }
   ZBowl* bowl() const { return bowl_.get(); }
   ZModDisplay* modDisplay() const { return modDisplay_.get(); }
+  MultipleSelectionPanel* selectionPanel() const { return panel_.get(); }
   // False when building stopped at a failure.
   bool built() const { return built_; }
 
@@ -139,6 +143,10 @@ class SynthGUI : public ZSubEditor,
   std::array<std::unique_ptr<MiniWaveDisplay>, 4> waves_;
   std::unique_ptr<FilterSelector> filterSelector_;
   std::array<std::unique_ptr<WaveSelector>, 2> lfoShapes_;
+  // Shown while breakpoints are selected. One that slid out waits for the
+  // next idle: it may have slid out inside one of its own clicks.
+  std::unique_ptr<MultipleSelectionPanel> panel_;
+  std::unique_ptr<MultipleSelectionPanel> leavingPanel_;
 
   bool following_ = false;
   float rememberedTime_ = 0.0f;

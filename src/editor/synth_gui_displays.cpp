@@ -6,6 +6,7 @@
 #include "editor/events_display.h"
 #include "editor/filter_selector.h"
 #include "editor/mini_wave_display.h"
+#include "editor/multiple_selection_panel.h"
 #include "editor/synth_gui.h"
 #include "editor/wave_selector.h"
 #include "editor/zbowl.h"
@@ -80,8 +81,16 @@ void SynthGUI::RepaintModDisplay() {
   if (modDisplay_ != nullptr) modDisplay_->Refresh();
 }
 
-void SynthGUI::SelectionChanged(bool /*any*/) {
-  // The selection panel slides in and out with the selection's commands.
+void SynthGUI::SelectionChanged(bool any) {
+  if (any && panel_ == nullptr && events_ != nullptr && z_ != nullptr) {
+    // At the editor's (0, 590): below the page's last row, then up into view.
+    panel_ = std::make_unique<MultipleSelectionPanel>();
+    panel_->Create(this, 0, kPanelY, *events_, *z_);
+    panel_->SlideIn();
+  } else if (!any && panel_ != nullptr) {
+    panel_->SlideOut();
+    leavingPanel_ = std::move(panel_);
+  }
 }
 
 void SynthGUI::ChooseGridStep(int item) {
