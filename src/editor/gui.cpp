@@ -1,5 +1,6 @@
 #include "editor/gui.h"
 
+#include "editor/edit_gesture_watch.h"
 #include "editor/library/patch_save_dialog.h"
 #include "editor/library/preset_gui.h"
 #include "editor/library/timeline_preset_dlg.h"
@@ -41,6 +42,10 @@ void GUI::Build() {
   UpdatePatchName();
   page_ = -1;
   SelectPage(kSynthPage);
+  if (Zelvane* z = zelvane(); z != nullptr && topLevel() != nullptr) {
+    gestures_ = std::make_unique<EditGestureWatch>(*z, *topLevel());
+    topLevel()->SetInputObserver(gestures_.get());
+  }
 }
 
 void GUI::BuildTopBar() {
@@ -56,15 +61,20 @@ void GUI::BuildTopBar() {
   patchName_.SetColour(255, 255, 255);
   patchName_.SetFont(10, true);
   next_.Create(this, 516, 6, "PresetNextButUp.png", "PresetNextButDown.png", this, kNextPatch);
+  undo_.Create(this, 548, 6, "UndoButUp.png", "UndoButDown.png", this, kUndo);
+  redo_.Create(this, 572, 6, "RedoButUp.png", "RedoButDown.png", this, kRedo);
 }
 
 void GUI::Unbuild() {
+  if (topLevel() != nullptr) topLevel()->SetInputObserver(nullptr);
+  gestures_.reset();
   pageObject_.reset();
   page_ = -1;
   splash_.reset();
   leaving_.reset();
   for (gui::Window* w : std::initializer_list<gui::Window*>{&help_, &about_, &file_, &synthTab_, &presetTab_,
-                                                             &performTab_, &previous_, &patchName_, &next_}) {
+                                                             &performTab_, &previous_, &patchName_, &next_,
+                                                             &undo_, &redo_}) {
     w->RemoveFromParent();
   }
   if (InstrumentEditor* b = board()) b->SetSynthPageShowing(false);
@@ -116,6 +126,13 @@ void GUI::ButtonClicked(int id) {
     case kPresetTab: SelectPage(kPresetPage); break;
     case kPreviousPatch: StepPatch(false); break;
     case kNextPatch: StepPatch(true); break;
+    case kUndo:
+    case kRedo:
+      if (Zelvane* z = zelvane()) {
+        UndoHistory& history = z->undoHistory();
+        id == kUndo ? history.Undo(*z) : history.Redo(*z);
+      }
+      break;
     case kFile: {
       gui::PopupMenu menu;
       menu.AddItem("Save", kSave);

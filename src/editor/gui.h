@@ -22,6 +22,7 @@
 #include "gui/listeners.h"
 #include "persist/patch_actions.h"
 
+class EditGestureWatch;
 class Zelvane;
 
 class GUI : public EffectGUIBase, public gui::ButtonListener {
@@ -31,7 +32,7 @@ class GUI : public EffectGUIBase, public gui::ButtonListener {
   enum Page { kSynthPage = 0, kPerformPage = 1, kPresetPage = 2 };
   enum ButtonId {
     kHelp = 0, kAbout = 1, kSynthTab = 2, kPerformTab = 3, kPresetTab = 4, kPreviousPatch = 5,
-    kNextPatch = 6, kFile = 7,
+    kNextPatch = 6, kFile = 7, kUndo = 8, kRedo = 9,
   };
   enum FileCommand { kSave = 0, kSaveAs = 1, kResetPatch = 2, kLoadTimelinePreset = 3, kSaveTimelinePreset = 4 };
   static constexpr const char* kHelpMissing = "Could not find the help file in the expected place:\n\n";
@@ -72,7 +73,7 @@ class GUI : public EffectGUIBase, public gui::ButtonListener {
   void StepPatch(bool next);
 
   std::array<gui::Image, 3> backgrounds_;
-  gui::ZButton help_, about_, file_, previous_, next_;
+  gui::ZButton help_, about_, file_, previous_, next_, undo_, redo_;
   gui::ZTransparentBut synthTab_, presetTab_, performTab_;
   gui::Label patchName_;
   std::unique_ptr<ZSplash> splash_;
@@ -82,4 +83,6 @@ class GUI : public EffectGUIBase, public gui::ButtonListener {
   std::optional<gui::EditorMessageBoxes> messageBoxes_;
   int page_ = -1;
   std::unique_ptr<ZSubEditor> pageObject_;
+  // Tells the instrument's undo history where gestures begin and end.
+  std::unique_ptr<EditGestureWatch> gestures_;
 };

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "gui/graphics_context.h"
+#include "gui/input_observer.h"
 #include "gui/window.h"
 
 namespace gui {
 
 TopLevel::TopLevel(platform::Platform& platform, platform::WindowKind kind, std::uintptr_t parent,
                    TopLevel* owner, Window& root, int x, int y)
-    : platform_(platform), root_(root) {
+    : platform_(platform), root_(root), observer_(owner != nullptr ? owner->observer_ : nullptr) {
   native_ = platform.CreateWindow(kind, parent, owner != nullptr ? owner->native_.get() : nullptr,
                                   {x, y, root.width, root.height}, this);
   root.x = 0;
@@ -65,6 +66,16 @@ Window* TopLevel::HitTest(Window& w, int& x, int& y) {
 
 void TopLevel::NativeMouse(const platform::MouseEvent& e) {
   if (!enabled_) return;
+  // A move with no window holding the mouse is hover: no gesture.
+  InputObserver* observer = e.kind != platform::MouseEvent::kMove || capture_ != nullptr ? observer_ : nullptr;
+  if (observer != nullptr) observer->MouseBegins(e);
+  Dispatch(e);
+  // This top-level may be gone (a menu's, closed by its own click): only the
+  // observer, which outlives it, is told.
+  if (observer != nullptr) observer->InputEnds();
+}
+
+void TopLevel::Dispatch(const platform::MouseEvent& e) {
   Window* target = nullptr;
   int x = e.x, y = e.y;
   if (capture_ != nullptr) {
@@ -117,7 +128,10 @@ void TopLevel::NativeMouse(const platform::MouseEvent& e) {
 
 void TopLevel::NativeKey(const platform::KeyEvent& e) {
   if (!enabled_) return;
-  if (focus_ != nullptr) focus_->OnKey(e);
+  InputObserver* observer = observer_;
+  const bool taken = observer != nullptr && observer->KeyBegins(e);
+  if (!taken && focus_ != nullptr) focus_->OnKey(e);
+  if (observer != nullptr) observer->InputEnds();
 }
 
 void TopLevel::NativeCloseRequested() {

@@ -14,6 +14,7 @@
 
 namespace gui {
 
+class InputObserver;
 class Window;
 
 class TopLevel : public platform::NativeWindowClient {
@@ -45,12 +46,18 @@ class TopLevel : public platform::NativeWindowClient {
   bool enabled() const { return enabled_; }
   // What the window manager's close (or losing a menu's grab) does.
   void OnCloseRequested(std::function<void()> f) { onClose_ = std::move(f); }
+  // Told of the input of this window and of the menus and dialogs made
+  // for it from now on; null for none.
+  void SetInputObserver(InputObserver* observer) { observer_ = observer; }
+  // True while a window holds the mouse (a drag goes on).
+  bool capturing() const { return capture_ != nullptr; }
 
   platform::Platform& platform() const { return platform_; }
   platform::NativeWindow& native() const { return *native_; }
   Window& root() const { return root_; }
 
  private:
+  void Dispatch(const platform::MouseEvent& e);
   void PaintTree(cairo_t* cr, Window& w, int ox, int oy, const platform::Rect& clip, float alpha);
   // The deepest window containing the point, with the point in its coordinates.
   Window* HitTest(Window& w, int& x, int& y);
@@ -63,6 +70,7 @@ class TopLevel : public platform::NativeWindowClient {
   Window* focus_ = nullptr;
   bool enabled_ = true;
   std::function<void()> onClose_;
+  InputObserver* observer_ = nullptr;
   // The last press, for double clicks.
   std::int64_t lastDownTime_ = -100000;
   int lastDownButton_ = 0, lastDownX_ = 0, lastDownY_ = 0;

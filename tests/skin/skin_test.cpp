@@ -126,6 +126,8 @@ const std::map<std::string, Fit>& Expected() {
     pair("FileButUp.png", "FileButDown.png", Within(41, 34));
     pair("PresetPreviousButUp.png", "PresetPreviousButDown.png", Within(26, 32));
     pair("PresetNextButUp.png", "PresetNextButDown.png", Within(40, 32));
+    pair("UndoButUp.png", "UndoButDown.png", Within(40, 32));
+    pair("RedoButUp.png", "RedoButDown.png", Within(40, 32));
     // Synth page.
     for (int v = 1; v <= 4; ++v) {
       pair("Voice" + std::to_string(v) + "Up.png", "Voice" + std::to_string(v) + "Down.png", Within(74, 30));
@@ -224,7 +226,7 @@ std::vector<std::pair<std::string, std::string>> Faces() {
 
 TEST(Skin, HoldsEveryImageTheEditorLoadsAtASizeThatFitsItsPlace) {
   ASSERT_FALSE(Skin().empty()) << "no skin drawn into " << kImages;
-  EXPECT_EQ(Expected().size(), 148u);
+  EXPECT_EQ(Expected().size(), 152u);
   for (const auto& [name, fit] : Expected()) {
     const auto it = Skin().find(name);
     if (it == Skin().end()) {

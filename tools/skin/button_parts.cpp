@@ -1,5 +1,7 @@
 #include "button_parts.h"
 
+#include <numbers>
+
 namespace skin {
 
 Rgb LabelColour(bool pressed) { return pressed ? Bytes(255, 214, 150) : palette::kButtonText; }
@@ -62,6 +64,27 @@ void ArrowGlyph(cairo_t* cr, double cx, double cy, double s, int direction, cons
     case 2: Triangle(cr, cx, cy + h * 0.8, cx - h, cy - h * 0.6, cx + h, cy - h * 0.6, c); break;
     default: Triangle(cr, cx, cy - h * 0.8, cx - h, cy + h * 0.6, cx + h, cy + h * 0.6, c); break;
   }
+}
+
+void HookGlyph(cairo_t* cr, double cx, double cy, double s, bool mirrored, const Rgb& c) {
+  const double h = s / 2;
+  const double m = mirrored ? -1.0 : 1.0;
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, m, 1.0);
+  SetColour(cr, c);
+  cairo_set_line_width(cr, 1.8);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  // An arc over the top ending on the right, its head at the left end.
+  cairo_new_path(cr);
+  cairo_arc(cr, h * 0.15, h * 0.25, h * 0.75, std::numbers::pi, std::numbers::pi * 2.35);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, m, 1.0);
+  Triangle(cr, -h * 1.0, h * 0.55, -h * 0.2, h * 0.05, -h * 1.05, -h * 0.35, c);
+  cairo_restore(cr);
 }
 
 void CrossGlyph(cairo_t* cr, double cx, double cy, double s, double width, const Rgb& c) {

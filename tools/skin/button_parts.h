@@ -34,6 +34,8 @@ void DisabledButton(Canvas& c, const std::string& label, const Font& font = font
 Rgb LabelColour(bool pressed);
 // Small glyphs, centred on (cx, cy).
 void ArrowGlyph(cairo_t* cr, double cx, double cy, double size, int direction, const Rgb& c);  // 0 left, 1 right, 2 down, 3 up
+// A hooked arrow turning back (undo), mirrored turning on (redo).
+void HookGlyph(cairo_t* cr, double cx, double cy, double s, bool mirrored, const Rgb& c);
 void CrossGlyph(cairo_t* cr, double cx, double cy, double size, double width, const Rgb& c);
 void PlusGlyph(cairo_t* cr, double cx, double cy, double size, double width, const Rgb& c);
 void MinusGlyph(cairo_t* cr, double cx, double cy, double size, double width, const Rgb& c);

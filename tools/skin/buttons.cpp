@@ -44,6 +44,15 @@ void TopBar(ImageSet& set) {
       ArrowGlyph(c.cr(), 11, 13 + (pressed ? 1 : 0), 9, dir, LabelColour(pressed));
     }
   }
+  // Undo and redo beside the patch arrows: a hooked arrow turning back or on.
+  for (int dir : {0, 1}) {
+    for (bool pressed : {false, true}) {
+      const std::string base = dir == 0 ? "UndoBut" : "RedoBut";
+      Canvas& c = set.Add(base + (pressed ? "Down.png" : "Up.png"), 22, 26);
+      ButtonFace(c.cr(), 22, 26, pressed);
+      HookGlyph(c.cr(), 11, 13 + (pressed ? 1 : 0), 10, dir == 1, LabelColour(pressed));
+    }
+  }
 }
 
 // One tab per voice: the selected voice (down) is lit, the others recede.

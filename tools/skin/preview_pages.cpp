@@ -43,6 +43,8 @@ Canvas PageWithTopBar(const ImageSet& set, const std::string& background, TopBar
   Put(cr, set, state.fileDown ? "FileButDown.png" : "FileButUp.png", 77, 4);
   Put(cr, set, "PresetPreviousButUp.png", 338, 6);
   Put(cr, set, state.nextDown ? "PresetNextButDown.png" : "PresetNextButUp.png", 516, 6);
+  Put(cr, set, "UndoButUp.png", 548, 6);
+  Put(cr, set, "RedoButUp.png", 572, 6);
   return c;
 }
 

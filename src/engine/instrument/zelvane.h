@@ -27,6 +27,7 @@
 #include "params/sustain_pedal_emulator.h"
 #include "persist/data_folders.h"
 #include "persist/preset_library.h"
+#include "persist/undo_history.h"
 #include "persist/waveform_file.h"
 #include "params/timeline_edit_owner.h"
 #include "params/zparam.h"
@@ -209,6 +210,9 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   float StartingLfoPhase(int layer, int lfo);
 
   MidiLearnManager& learnManager() { return learnManager_; }
+  // The editor's edits, kept while the editor is closed; a state the host
+  // loads clears it.
+  UndoHistory& undoHistory() { return undoHistory_; }
   SustainPedalEmulator& sustainEmulator() { return sustainEmulator_; }
   // Work for the user-interface thread that the audio thread leaves behind:
   // a newly learned MIDI mapping is written to the mappings file here. The
@@ -303,6 +307,7 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   // After the pads and "Freeze Position": destroyed before them, and it
   // writes a mapping not yet stored when it goes.
   MidiLearnManager learnManager_;
+  UndoHistory undoHistory_;
   std::array<float, 8> storedLfoPhases_;
   std::string stateText_;
   std::string chunkCopy_;

@@ -39,6 +39,7 @@ bool Zelvane::SetState(const void* data, std::size_t size) {
     ShowMessageBox("Zelvane Error: Could not restore plug-in state", "", MessageBoxButtons::kOk);
     loaded = false;
   }
+  if (loaded) undoHistory_.Clear();  // the host's sound: the editor's steps led elsewhere
   if (loaded && editor() != nullptr) editor()->RefreshPage();
   return loaded;
 }
