@@ -29,6 +29,7 @@
 class EventsDisplay;
 class FilterSelector;
 class MiniWaveDisplay;
+class SynthCommands;
 class WaveSelector;
 class ZBowl;
 class ZModDisplay;
@@ -87,6 +88,8 @@ class SynthGUI : public ZSubEditor,
   ZModDisplay* modDisplay() const { return modDisplay_.get(); }
   // False when building stopped at a failure.
   bool built() const { return built_; }
+  // Moves the current time as the timeline display does, when it exists.
+  void SetCurrentTime(float t);
 
  private:
   // The page's skin images; throws gui::ImageError for one that is missing.
@@ -115,8 +118,6 @@ class SynthGUI : public ZSubEditor,
   gui::ZButton& Button(int x, int y, const std::string& up, const std::string& down, int id);
   gui::NumericDisplay& Display(int x, int y, int w, int h, Parameter* p);
   void Zoom(bool in);
-  // Moves the current time as the timeline display does, when it exists.
-  void SetCurrentTime(float t);
 
   Zelvane* z_ = nullptr;
   std::vector<gui::Image> images_;
@@ -139,6 +140,8 @@ class SynthGUI : public ZSubEditor,
   std::array<std::unique_ptr<MiniWaveDisplay>, 4> waves_;
   std::unique_ptr<FilterSelector> filterSelector_;
   std::array<std::unique_ptr<WaveSelector>, 2> lfoShapes_;
+  // The clipboard, stepping and menu commands of the page's buttons.
+  std::unique_ptr<SynthCommands> commands_;
 
   bool following_ = false;
   float rememberedTime_ = 0.0f;

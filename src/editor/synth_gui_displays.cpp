@@ -6,6 +6,7 @@
 #include "editor/events_display.h"
 #include "editor/filter_selector.h"
 #include "editor/mini_wave_display.h"
+#include "editor/synth_commands.h"
 #include "editor/synth_gui.h"
 #include "editor/wave_selector.h"
 #include "editor/zbowl.h"
