@@ -95,9 +95,12 @@ void SynthCommands::StepPoint(int line, bool next) {
     std::lock_guard lock(z_.editMutex());
     const EventEnvelope& l = z_.voiceSettings(z_.selectedVoice()).line(line);
     const int n = l.size();
-    const float length = n > 0 ? l.last().time - l[0].time : 0.0f;
+    // Past the line's last breakpoint there is nothing next, and the previous
+    // one is the last. (Measured by the last time rather than the line's
+    // length, which differs when the line does not start at 0.)
+    const float last = n > 0 ? l.last().time : 0.0f;
     if (next) {
-      if (n >= 2 && t < length) {
+      if (n >= 2 && t < last) {
         for (int i = 0; i < n; ++i) {
           if (l[i].time > t) {
             to = l[i].time;
@@ -108,8 +111,8 @@ void SynthCommands::StepPoint(int line, bool next) {
     } else if (n == 1) {
       to = 0.0f;
     } else if (n > 1 && t != 0.0f) {
-      if (t > length) {
-        to = length;
+      if (t > last) {
+        to = last;
       } else {
         int i = 0;
         while (i < n && l[i].time < t) ++i;

@@ -119,8 +119,9 @@ TEST_F(SynthCommandsTest, TheLineClipboardCopiesValuesAndPastesThemAtTheCurrentT
 }
 
 // Next and Previous walk a line's breakpoints; beyond the last, Next stays
-// and Previous goes to the line's length; a single breakpoint sends Previous
-// to 0; the freeze position follows and the view keeps the time in sight.
+// and Previous goes to the last breakpoint; a single breakpoint sends
+// Previous to 0; the freeze position follows and the view keeps the time in
+// sight.
 TEST_F(SynthCommandsTest, SteppingWalksTheBreakpointsOfALine) {
   Open();
   SetLine(0, 1, {{0.0f, {0, 0, 0, 0.1f, 0.1f}}, {10000.0f, {0, 0, 0, 0.1f, 0.1f}}, {30000.0f, {0, 0, 0, 0.1f, 0.1f}}});
@@ -150,9 +151,17 @@ TEST_F(SynthCommandsTest, SteppingWalksTheBreakpointsOfALine) {
 
   Previous(2);  // a single breakpoint
   EXPECT_EQ(z->editTime(), 0.0f);
+  // A line that starts after 0: nothing before its first breakpoint, and
+  // past its end Previous goes to its last breakpoint, Next still finds its
+  // first.
   SetTime(2000.0f);
-  Previous(3);  // nothing earlier than the first breakpoint
+  Previous(3);
   EXPECT_EQ(z->editTime(), 2000.0f);
+  Next(3);
+  EXPECT_EQ(z->editTime(), 5000.0f);
+  SetTime(9000.0f);
+  Previous(3);
+  EXPECT_EQ(z->editTime(), 8000.0f);
 }
 
 // The line menu offers the other voices, copies a line, clears line 1 to its
