@@ -3,7 +3,6 @@
 #include "editor/edit_gesture_watch.h"
 #include "editor/library/patch_save_dialog.h"
 #include "editor/library/preset_gui.h"
-#include "editor/library/timeline_preset_dlg.h"
 #include "editor/pages.h"
 #include "editor/synth_gui.h"
 #include "engine/instrument/zelvane.h"
@@ -138,8 +137,6 @@ void GUI::ButtonClicked(int id) {
       menu.AddItem("Save", kSave);
       menu.AddItem("Save As..", kSaveAs);
       menu.AddItem("Reset Patch", kResetPatch);
-      menu.AddItem("Load Timeline preset", kLoadTimelinePreset);
-      menu.AddItem("Save Timeline preset", kSaveTimelinePreset);
       if (const auto choice = menu.Show(*this, 75, 16)) RunFileCommand(choice->id);
       break;
     }
@@ -188,12 +185,6 @@ void GUI::RunFileCommand(int command) {
     case kResetPatch:
       if (patch_actions::Reset(*z)) HandleRequests(InstrumentEditor::kRefreshPage | InstrumentEditor::kUpdatePatchName);
       return;
-    case kLoadTimelinePreset:
-    case kSaveTimelinePreset: {
-      TimelinePresetDlg dialog(*z, command == kLoadTimelinePreset ? TimelinePresetDlg::kLoad : TimelinePresetDlg::kSave);
-      if (dialog.Create(this)) dialog.RunModal();
-      return;
-    }
     default: return;
   }
   if (outcome == SaveOutcome::kSaved && page_ == kPresetPage && pageObject_ != nullptr) {

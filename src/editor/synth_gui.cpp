@@ -7,6 +7,7 @@
 #include "editor/library/zwave_browser.h"
 #include "editor/multiple_selection_panel.h"
 #include "editor/pages.h"
+#include "editor/synth_commands.h"
 #include "engine/instrument/zelvane.h"
 #include "gui/midi_learn_menu.h"
 #include "gui/popup_menu.h"
@@ -63,6 +64,7 @@ void SynthGUI::Create(gui::Window* editor, Zelvane* instrument) {
   z_ = instrument;
   CreatePage(editor, instrument, kSynthX, kSynthY, kSynthWidth, kSynthHeight);
   if (z_ == nullptr) return;
+  commands_ = std::make_unique<SynthCommands>(*this, *z_);
   try {
     LoadPageImages();
     Build();
@@ -333,8 +335,7 @@ void SynthGUI::ButtonClicked(int id) {
       break;
     }
     default:
-      // The wave, clipboard, stepping and menu commands belong to the
-      // page's command handler.
+      if (commands_ != nullptr) commands_->Run(id);
       break;
   }
 }

@@ -28,8 +28,9 @@
 
 class EventsDisplay;
 class FilterSelector;
-class MultipleSelectionPanel;
 class MiniWaveDisplay;
+class MultipleSelectionPanel;
+class SynthCommands;
 class WaveSelector;
 class ZBowl;
 class ZModDisplay;
@@ -91,6 +92,8 @@ class SynthGUI : public ZSubEditor,
   MultipleSelectionPanel* selectionPanel() const { return panel_.get(); }
   // False when building stopped at a failure.
   bool built() const { return built_; }
+  // Moves the current time as the timeline display does, when it exists.
+  void SetCurrentTime(float t);
 
  private:
   // The page's skin images; throws gui::ImageError for one that is missing.
@@ -119,8 +122,6 @@ class SynthGUI : public ZSubEditor,
   gui::ZButton& Button(int x, int y, const std::string& up, const std::string& down, int id);
   gui::NumericDisplay& Display(int x, int y, int w, int h, Parameter* p);
   void Zoom(bool in);
-  // Moves the current time as the timeline display does, when it exists.
-  void SetCurrentTime(float t);
 
   Zelvane* z_ = nullptr;
   std::vector<gui::Image> images_;
@@ -147,6 +148,8 @@ class SynthGUI : public ZSubEditor,
   // next idle: it may have slid out inside one of its own clicks.
   std::unique_ptr<MultipleSelectionPanel> panel_;
   std::unique_ptr<MultipleSelectionPanel> leavingPanel_;
+  // The clipboard, stepping and menu commands of the page's buttons.
+  std::unique_ptr<SynthCommands> commands_;
 
   bool following_ = false;
   float rememberedTime_ = 0.0f;

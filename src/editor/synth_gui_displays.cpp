@@ -7,6 +7,7 @@
 #include "editor/filter_selector.h"
 #include "editor/mini_wave_display.h"
 #include "editor/multiple_selection_panel.h"
+#include "editor/synth_commands.h"
 #include "editor/synth_gui.h"
 #include "editor/wave_selector.h"
 #include "editor/zbowl.h"

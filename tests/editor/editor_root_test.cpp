@@ -7,6 +7,7 @@
 #include "editor/synth_gui.h"
 #include "editor_fixture.h"
 #include "gui/listeners.h"
+#include "menu_path.h"
 #include "shell/message_box.h"
 
 namespace {
@@ -73,20 +74,17 @@ TEST_F(EditorTest, TheFileMenusResetAsksAndResetsOnlyOnYes) {
   z->SetPatchName("Mine");
   editor->Idle();
   EXPECT_EQ(editor->patchName().text(), "Mine");
-  // The menu opens at (75, 16): choose its third row of five.
-  auto chooseReset = [&] {
-    if (auto* menu = headless->Topmost(platform::WindowKind::kMenu)) {
-      const platform::Rect b = menu->bounds();
-      headless->Click(menu, b.width / 2, b.height / 2);
-    }
-  };
-  headless->SetModalStep(chooseReset);
+  MenuPath chooseReset;
+  headless->SetModalStep([&] { chooseReset.Step(*headless); });
   reply = MessageBoxAnswer::kNo;
+  chooseReset.Take({"Reset Patch"});
   Click(85, 12);
+  EXPECT_EQ(chooseReset.offered[0], (std::vector<std::string>{"Save", "Save As..", "Reset Patch"}));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Reset Patch|Sure you want clear this patch?");
   EXPECT_FLOAT_EQ(z->masterVolume().GetValue(), 0.3f);
   reply = MessageBoxAnswer::kYes;
+  chooseReset.Take({"Reset Patch"});
   Click(85, 12);
   headless->SetModalStep(nullptr);
   EXPECT_FLOAT_EQ(z->masterVolume().GetValue(), 1.0f);

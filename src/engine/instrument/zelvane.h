@@ -18,6 +18,7 @@
 #include "engine/effects/reverb_effect.h"
 #include "engine/envelope/point_selection.h"
 #include "engine/filter/stereo_filter.h"
+#include "engine/instrument/line_clipboard.h"
 #include "engine/instrument/znote.h"
 #include "engine/modulation/midi_event_mod_source.h"
 #include "engine/modulation/perform_mod_source.h"
@@ -225,6 +226,8 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   PresetLibrary& patchLibrary() { return patchLibrary_; }
   PresetLibrary& timelineLibrary() { return timelineLibrary_; }
   const DataFolders& dataFolders() const { return dataFolders_; }
+  // The synth page's line clipboard (user-interface thread).
+  LineClipboard& lineClipboard() { return lineClipboard_; }
 
   int selectedVoice() const { return selectedVoice_.load(std::memory_order_relaxed); }
   float editTime() const { return editTime_.load(std::memory_order_relaxed); }
@@ -310,6 +313,7 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   UndoHistory undoHistory_;
   std::array<float, 8> storedLfoPhases_;
   std::string stateText_;
+  LineClipboard lineClipboard_;
   std::string chunkCopy_;
   bool editorGuard_ = false;
   bool constructed_ = false;

@@ -1,4 +1,5 @@
 // The initial patch and the reset state of a voice.
+#include "engine/instrument/default_lines.h"
 #include "engine/instrument/zelvane.h"
 
 namespace {
@@ -12,6 +13,26 @@ void SetLine(EventEnvelope& line, std::initializer_list<std::pair<float, std::ve
 }
 
 }  // namespace
+
+void SetDefaultLine(EventEnvelope& line, int which) {
+  switch (which) {
+    case VoiceSettings::kAmplitude:
+      SetLine(line, {{0.0f, {0.7f}}, {220500.0f, {0.7f}}, {264600.0f, {0.0f}}});
+      break;
+    case VoiceSettings::kVoice: SetLine(line, {{0.0f, {0, 0, 0, 0.1f, 0.1f}}}); break;
+    case VoiceSettings::kWave: SetLine(line, {{0.0f, {-1.0f, 0, 1.0f}}}); break;
+    case VoiceSettings::kFilter: SetLine(line, {{0.0f, {1.0f, 0, 5.0f}}}); break;
+    case VoiceSettings::kModulation: {
+      std::vector<float> modulation = {1.0f, 0.05f, 0.0f, 1.0f, 0.05f, 0.0f};
+      modulation.resize(11, 0.5f);   // the five matrix amounts
+      modulation.resize(23, 1.0f);   // the twelve perform amounts
+      SetLine(line, {{0.0f, modulation}});
+      break;
+    }
+    case VoiceSettings::kEffects: SetLine(line, {{0.0f, {0, 0, 0, 0}}}); break;
+    default: break;
+  }
+}
 
 void Zelvane::ResetPatch() {
   DeferredAutomation deferred(*this);
@@ -60,15 +81,7 @@ void Zelvane::ResetVoice(int k) {
   VoiceSettings& v = voiceSettings(k);
   v.waveSet().BuildBuiltIns({WaveSet::kRamp, WaveSet::kSilence, WaveSet::kSquare, WaveSet::kSilence});
 
-  SetLine(v.line(VoiceSettings::kAmplitude), {{0.0f, {0.7f}}, {220500.0f, {0.7f}}, {264600.0f, {0.0f}}});
-  SetLine(v.line(VoiceSettings::kVoice), {{0.0f, {0, 0, 0, 0.1f, 0.1f}}});
-  SetLine(v.line(VoiceSettings::kWave), {{0.0f, {-1.0f, 0, 1.0f}}});
-  SetLine(v.line(VoiceSettings::kFilter), {{0.0f, {1.0f, 0, 5.0f}}});
-  SetLine(v.line(VoiceSettings::kEffects), {{0.0f, {0, 0, 0, 0}}});
-  std::vector<float> modulation = {1.0f, 0.05f, 0.0f, 1.0f, 0.05f, 0.0f};
-  modulation.resize(11, 0.5f);   // the five matrix amounts
-  modulation.resize(23, 1.0f);   // the twelve perform amounts
-  SetLine(v.line(VoiceSettings::kModulation), {{0.0f, modulation}});
+  for (int l = 0; l < VoiceSettings::kLineCount; ++l) SetDefaultLine(v.line(l), l);
 
   LoopRecord& loop = v.loop();
   loop.on = false;

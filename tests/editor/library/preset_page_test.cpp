@@ -8,6 +8,7 @@
 #include "editor/library/timeline_preset_dlg.h"
 #include "editor/library/zsave_dialog.h"
 #include "editor/library/library_fixture.h"
+#include "editor/menu_path.h"
 #include "persist/patch.h"
 #include "persist/streams.h"
 
@@ -38,6 +39,28 @@ class PresetPageTest : public LibraryScreenTest {
     ASSERT_LT(row, static_cast<int>(items.size())) << name;
     ClickIn(native(), list, 20, (row - list.firstVisibleRow()) * ZPatchList::kRowHeight + 7);
     editor->Idle();
+  }
+  // Chooses item of the synth page's voice menu, then runs steps on the
+  // dialog it opens, as Script does.
+  void FromVoiceMenu(const std::string& item, std::vector<Step> steps) {
+    steps_ = std::move(steps);
+    next_ = 0;
+    MenuPath menu;
+    menu.Take({item});
+    headless->SetModalStep([this, &menu] {
+      if (menu.Step(*headless)) return;
+      platform::HeadlessWindow* w = headless->Topmost(platform::WindowKind::kFloating);
+      if (w == nullptr) return;
+      if (next_ < steps_.size()) {
+        steps_[next_++](w, static_cast<gui::TopLevel*>(w->client())->root());
+      } else {
+        ADD_FAILURE() << "a dialog stayed open";
+        w->client()->NativeCloseRequested();
+      }
+    });
+    Click(657 + 4, 40 + 307 + 4);  // the voice menu's button
+    headless->SetModalStep(nullptr);
+    EXPECT_TRUE(menu.done());
   }
   std::string LineText(int voice, int line) {
     std::string text;
@@ -146,7 +169,7 @@ TEST_F(PresetPageTest, TimelinePresetsSaveAndLoadChosenLines) {
   }
   z->SelectVoice(0);
 
-  Script({
+  FromVoiceMenu("Save Timeline preset", {
       [&](platform::HeadlessWindow* w, gui::Window& root) {
         auto* d = dynamic_cast<TimelinePresetDlg*>(&root);
         ASSERT_NE(d, nullptr);
@@ -158,13 +181,12 @@ TEST_F(PresetPageTest, TimelinePresetsSaveAndLoadChosenLines) {
         ClickCentre(w, d->button(TimelinePresetDlg::kSaveButton));
       },
   });
-  editor->RunFileCommand(GUI::kSaveTimelinePreset);
   EXPECT_TRUE(ScriptDone());
   ASSERT_TRUE(fs::exists(timeline / "Pads/Sweep(User).ztl"));
 
   boxes.clear();
   z->SelectVoice(2);
-  Script({
+  FromVoiceMenu("Load Timeline preset", {
       [&](platform::HeadlessWindow* w, gui::Window& root) {
         auto* d = dynamic_cast<TimelinePresetDlg*>(&root);
         ASSERT_NE(d, nullptr);
@@ -186,7 +208,6 @@ TEST_F(PresetPageTest, TimelinePresetsSaveAndLoadChosenLines) {
         ClickCentre(w, d->button(TimelinePresetDlg::kClose));
       },
   });
-  editor->RunFileCommand(GUI::kLoadTimelinePreset);
   EXPECT_TRUE(ScriptDone());
   EXPECT_TRUE(boxes.empty());
 }
