@@ -161,7 +161,9 @@ void SynthCommands::CopyVoice(int from, int to) {
   {
     Zelvane::EditLock lock(z_);
     for (int l = 0; l < VoiceSettings::kLineCount; ++l) target.line(l).CopyFrom(source.line(l));
-    for (int r = 0; r < VoiceSettings::kRoutingRows; ++r) target.routing(r) = source.routing(r);
+    // The matrix rows; the pads' rows follow the pads' assignments, which
+    // name voices of their own.
+    for (int r = 0; r < RoutingTable::kMatrixRows; ++r) target.routing(r) = source.routing(r);
     target.loop().on = source.loop().on;
     target.loop().start = source.loop().start;
     target.loop().end = source.loop().end;

@@ -239,6 +239,8 @@ TEST_F(SynthCommandsTest, TheVoiceAndMatrixMenusCopyResetAndSelect) {
   voice(2).waveSet().BuildBuiltIns({WaveSet::kSine, WaveSet::kSine, WaveSet::kSine, WaveSet::kSine});
   const WaveTables* waves = voice(2).waveSet().tables();
   const float depth = z->ReadEditedValue(2, 4, 7);
+  z->SetPadAssignment(0, 0, true, 0, 3);  // pad 1's X moves voice 1 alone
+  const ModRouting padRow = voice(2).routing(RoutingTable::kFirstPerformRow);
 
   VoiceMenu({"Copy Voice To..", "Voice 3"});
   for (int l = 0; l < VoiceSettings::kLineCount; ++l) EXPECT_TRUE(SameLine(voice(2).line(l), voice(0).line(l))) << l;
@@ -252,11 +254,14 @@ TEST_F(SynthCommandsTest, TheVoiceAndMatrixMenusCopyResetAndSelect) {
   EXPECT_EQ(voice(2).waveSet().kind(0), WaveSet::kSine);
   EXPECT_TRUE(voice(2).loop().on);
   EXPECT_EQ(voice(2).loop().end, 5000.0f);
-  for (int row = 0; row < VoiceSettings::kRoutingRows; ++row) {
+  for (int row = 0; row < RoutingTable::kMatrixRows; ++row) {
     EXPECT_EQ(voice(2).routing(row).sourceOutput, voice(0).routing(row).sourceOutput) << row;
     EXPECT_EQ(voice(2).routing(row).targetInput, voice(0).routing(row).targetInput) << row;
     EXPECT_EQ(voice(2).routing(row).enabled, voice(0).routing(row).enabled) << row;
   }
+  // The pads' rows follow their assignments, which name voice 1 alone.
+  EXPECT_EQ(voice(2).routing(RoutingTable::kFirstPerformRow).enabled, padRow.enabled);
+  EXPECT_EQ(voice(2).routing(RoutingTable::kFirstPerformRow).sourceOutput, padRow.sourceOutput);
   for (int i = 0; i < Zelvane::kNoteCount; ++i) {
     for (int row : {1, 3}) {
       const ModRouting& from = z->znote(i).layer(0).routing().row(row);
