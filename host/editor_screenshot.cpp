@@ -1,10 +1,17 @@
 #include "editor_screenshot.h"
 
+#include <cstdio>
+
 #include "output_file.h"
 #include "plugin_host.h"
 #include "shell/editor_commands.h"
 
 namespace zhost {
+namespace {
+
+constexpr int kEditorWidth = 767, kEditorHeight = 638;
+
+}  // namespace
 
 std::optional<EditorPage> ParseEditorPage(const std::string& text) {
   if (text == "synth" || text == "0") return EditorPage::kSynth;
@@ -13,7 +20,18 @@ std::optional<EditorPage> ParseEditorPage(const std::string& text) {
   return std::nullopt;
 }
 
-void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, EditorPage page) {
+std::optional<EditorDrag> ParseEditorDrag(const std::string& text) {
+  EditorDrag d{};
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &d[0], &d[1], &d[2], &d[3], &end) != 4) return std::nullopt;
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (d[i] < 0 || d[i] >= (i % 2 == 0 ? kEditorWidth : kEditorHeight)) return std::nullopt;
+  }
+  return d;
+}
+
+void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, EditorPage page,
+                           const std::vector<EditorDrag>& drags) {
   using namespace editor_commands;
   if (OutputFile::IsStandardOutput(path)) throw HostError("the screenshot needs a file name, not -");
   OutputFile out(path);
@@ -22,6 +40,10 @@ void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, Edit
   }
   plugin.Dispatch(vst2::effVendorSpecific, kTag, kSelectPage, nullptr, static_cast<float>(page));
   plugin.Dispatch(vst2::effVendorSpecific, kTag, kAdvance, nullptr, 500.0f);
+  for (EditorDrag d : drags) {
+    plugin.Dispatch(vst2::effVendorSpecific, kTag, kDrag, d.data());
+    plugin.Dispatch(vst2::effVendorSpecific, kTag, kAdvance, nullptr, 300.0f);
+  }
   // The plug-in writes the file by name: the temporary one beside the target.
   const bool written = plugin.Dispatch(vst2::effVendorSpecific, kTag, kWritePng,
                                        const_cast<char*>(out.writePath().c_str())) == 1;

@@ -5,8 +5,10 @@
 // Thread: the caller's.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zhost {
 
@@ -18,8 +20,15 @@ enum class EditorPage { kSynth = 0, kPerform = 1, kPresets = 2 };
 // "synth", "presets" or "perform", or the page's number; empty for anything else.
 std::optional<EditorPage> ParseEditorPage(const std::string& text);
 
+// A left-button drag from (x0, y0) to (x1, y1) in the editor.
+using EditorDrag = std::array<int, 4>;
+// "X0,Y0,X1,Y1" within the editor's size; empty for anything else.
+std::optional<EditorDrag> ParseEditorDrag(const std::string& text);
+
+// The drags are made on the page, in order, before the image is taken.
 // Throws HostError when the plug-in has no headless editor, OutputError or
 // HostError when the file cannot be written.
-void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, EditorPage page);
+void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, EditorPage page,
+                           const std::vector<EditorDrag>& drags = {});
 
 }  // namespace zhost

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "demo_song.h"
 #include "editor_screenshot.h"
@@ -73,6 +74,8 @@ void PrintHelp(std::FILE* out) {
       "  --page PAGE          the editor page for --screenshot, in the order of the\n"
       "                         editor's tabs: synth (or 0), presets (or 2), perform\n"
       "                         (or 1); default synth\n"
+      "  --drag X0,Y0,X1,Y1   for --screenshot: a left-button drag in the editor (its\n"
+      "                         pixels, 767 x 638) before the image is taken; repeatable\n"
       "  -h, --help           show this help\n"
       "\n"
       "A render that takes more than two seconds shows its progress on the standard\n"
@@ -119,13 +122,14 @@ struct CommandLine {
   bool editor = false;
   std::string screenshotPath;
   zhost::EditorPage page = zhost::EditorPage::kSynth;
+  std::vector<zhost::EditorDrag> drags;
   bool help = false;
 };
 
 CommandLine Parse(int argc, char** argv) {
   enum Option {
     kPlugin = 256, kMidi, kRate, kBlock, kTempo, kTail, kBits, kParam, kListParams,
-    kPatch, kState, kSaveState, kListPatches, kEditor, kScreenshot, kPage, kMaxLength
+    kPatch, kState, kSaveState, kListPatches, kEditor, kScreenshot, kPage, kDrag, kMaxLength
   };
   static const option kOptions[] = {{"plugin", required_argument, nullptr, kPlugin},
                                     {"midi", required_argument, nullptr, kMidi},
@@ -144,6 +148,7 @@ CommandLine Parse(int argc, char** argv) {
                                     {"editor", no_argument, nullptr, kEditor},
                                     {"screenshot", required_argument, nullptr, kScreenshot},
                                     {"page", required_argument, nullptr, kPage},
+                                    {"drag", required_argument, nullptr, kDrag},
                                     {"max-length", required_argument, nullptr, kMaxLength},
                                     {"help", no_argument, nullptr, 'h'},
                                     {nullptr, 0, nullptr, 0}};
@@ -226,6 +231,14 @@ CommandLine Parse(int argc, char** argv) {
         } else {
           throw UsageError(std::string("--page wants synth, presets or perform (or 0, 2, 1), not '") +
                            optarg + "'");
+        }
+        break;
+      case kDrag:
+        if (const auto drag = zhost::ParseEditorDrag(optarg)) {
+          cl.drags.push_back(*drag);
+        } else {
+          throw UsageError(std::string("--drag wants X0,Y0,X1,Y1 inside the editor's 767 x 638, not '") + optarg +
+                           "'");
         }
         break;
       case kMaxLength:
@@ -311,7 +324,7 @@ int Run(const CommandLine& cl, bool& wavWritten) {
   if (cl.editor) return zhost::RunEditorSession(cl.job, sequence);
   zhost::RenderJob job(cl.job);
   if (!cl.screenshotPath.empty()) {
-    zhost::WriteEditorScreenshot(job.plugin(), cl.screenshotPath, cl.page);
+    zhost::WriteEditorScreenshot(job.plugin(), cl.screenshotPath, cl.page, cl.drags);
     std::fprintf(report, "wrote %s\n", cl.screenshotPath.c_str());
     return 0;
   }

@@ -101,6 +101,13 @@ vst2::VstIntPtr EffectGUIBase::Command(vst2::VstIntPtr command, void* ptr, float
       headless_->Click(&top_->native(), static_cast<int*>(ptr)[0], static_cast<int*>(ptr)[1]);
       Idle();
       return 1;
+    case kDrag: {
+      if (headless_ == nullptr || ptr == nullptr) return 0;
+      const int* p = static_cast<int*>(ptr);
+      headless_->Drag(&top_->native(), p[0], p[1], p[2], p[3]);
+      Idle();
+      return 1;
+    }
     case kWritePng:
       if (ptr == nullptr) return 0;
       Idle();

@@ -18,6 +18,7 @@ enum Command : vst2::VstIntPtr {
   kClick = 3,         // ptr: int[2] {x, y} in the editor; a left click
   kWritePng = 4,      // ptr: a zero-terminated path; answers 1 when written
   kSelectPage = 5,    // opt: page 0, 1 or 2
+  kDrag = 6,          // ptr: int[4] {x0, y0, x1, y1} in the editor; a left-button drag
 };
 
 }  // namespace editor_commands
