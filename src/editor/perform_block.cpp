@@ -25,8 +25,10 @@ constexpr std::array<TargetItem, 7> kTargets{{
     {"Filter Freq.", kFilterFreq},
     {"Filter Res.", kFilterRes},
 }};
-constexpr std::array<const char*, 5> kSubmenus{"Voice1", "Voice2", "Voice3", "Voice4", "All voices"};
-constexpr std::array<const char*, 5> kVoiceNames{"Voice 1", "Voice 2", "Voice 3", "Voice 4", "All voices"};
+constexpr std::array<const char*, 5> kSubmenus{"Voice1", "Voice2", "Voice3", "Voice4",
+                                               "All voices"};
+constexpr std::array<const char*, 5> kVoiceNames{"Voice 1", "Voice 2", "Voice 3", "Voice 4",
+                                                 "All voices"};
 constexpr const char* kNotAssigned = "<not assigned>";
 
 // Where each hot rectangle lies; the assign buttons take their image's size.
@@ -46,7 +48,9 @@ constexpr int kPointSize = 10;
 constexpr int kDim = 55;
 
 // An axis routes nothing unless it is assigned to a real target.
-bool Effective(const PerformModSource::Assignment& a) { return a.assigned && a.target != -1; }
+bool Effective(const PerformModSource::Assignment& a) {
+  return a.assigned && a.target != -1;
+}
 
 float AxisValue(int offset, int size) {
   const float half = static_cast<float>(size) * 0.5f;
@@ -61,7 +65,9 @@ std::string Decimals(float v) {
 
 }  // namespace
 
-PerformBlock::~PerformBlock() { UnbindAllAndWait(); }
+PerformBlock::~PerformBlock() {
+  UnbindAllAndWait();
+}
 
 gui::PopupMenu PerformBlock::AssignmentMenu() {
   gui::PopupMenu menu;
@@ -92,7 +98,9 @@ void PerformBlock::Create(gui::Window* page, Zelvane* instrument, int sourceInde
   Bind(&source().y());
 }
 
-PerformModSource& PerformBlock::source() const { return z_->performSource(index_); }
+PerformModSource& PerformBlock::source() const {
+  return z_->performSource(index_);
+}
 
 PerformModSource::Assignment PerformBlock::AssignmentOf(int axis) const {
   // Another editor of this instrument may be setting it.
@@ -108,7 +116,8 @@ std::string PerformBlock::TargetText(int axis) const {
 std::string PerformBlock::VoiceText(int axis) const {
   const PerformModSource::Assignment a = AssignmentOf(axis);
   if (!Effective(a)) return kNotAssigned;
-  return a.voice >= 0 && a.voice <= kAllVoices ? kVoiceNames[static_cast<std::size_t>(a.voice)] : kNotAssigned;
+  return a.voice >= 0 && a.voice <= kAllVoices ? kVoiceNames[static_cast<std::size_t>(a.voice)]
+                                               : kNotAssigned;
 }
 
 int PerformBlock::HotAt(int x, int y) const {
@@ -119,7 +128,9 @@ int PerformBlock::HotAt(int x, int y) const {
   return -1;
 }
 
-void PerformBlock::ParameterChanged(float /*value*/, Parameter* /*which*/) { MarkChanged(); }
+void PerformBlock::ParameterChanged(float /*value*/, Parameter* /*which*/) {
+  MarkChanged();
+}
 
 void PerformBlock::OnLeftDown(int x, int y) {
   if (x >= kPadX - kPadMargin && x < kPadX + kPadSize + kPadMargin && y >= kPadY - kPadMargin &&
@@ -158,10 +169,18 @@ void PerformBlock::ButtonClicked(int id) {
   pressed_ = id;
   Repaint();
   switch (id) {
-    case kAssignX: ChooseAssignment(0, at.x, at.y); break;
-    case kAssignY: ChooseAssignment(1, at.x, at.y); break;
-    case kLearnX: gui::ShowMidiLearnMenu(*this, at.x, at.y, source().x()); break;
-    default: gui::ShowMidiLearnMenu(*this, at.x, at.y, source().y()); break;
+    case kAssignX:
+      ChooseAssignment(0, at.x, at.y);
+      break;
+    case kAssignY:
+      ChooseAssignment(1, at.x, at.y);
+      break;
+    case kLearnX:
+      gui::ShowMidiLearnMenu(*this, at.x, at.y, source().x());
+      break;
+    default:
+      gui::ShowMidiLearnMenu(*this, at.x, at.y, source().y());
+      break;
   }
   pressed_ = -1;
   Repaint();
@@ -181,7 +200,8 @@ void PerformBlock::DrawHot(gui::GraphicsContext& g, int id) const {
   const Hot& h = hot_[static_cast<std::size_t>(id)];
   if (id == kAssignX || id == kAssignY) {
     const std::size_t axis = static_cast<std::size_t>(id);
-    const gui::Image& image = pressed_ == id && assignDown_[axis].loaded() ? assignDown_[axis] : assignUp_[axis];
+    const gui::Image& image =
+        pressed_ == id && assignDown_[axis].loaded() ? assignDown_[axis] : assignUp_[axis];
     image.Draw(g, h.x, h.y);
   } else {
     learnImage_.Draw(g, h.x, h.y);

@@ -9,7 +9,9 @@ constexpr std::array<gui::Point, PerformGUI::kBlocks> kBlockAt{
 
 }  // namespace
 
-PerformGUI::~PerformGUI() { StopTimer(nullptr); }
+PerformGUI::~PerformGUI() {
+  StopTimer(nullptr);
+}
 
 void PerformGUI::Create(gui::Window* editor, Zelvane* instrument) {
   using namespace page_layout;

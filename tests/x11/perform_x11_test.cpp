@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "plugin_host.h"
@@ -54,14 +55,17 @@ class PerformX11 : public X11Test {
 TEST_F(PerformX11, APadDraggedOnScreenMovesBothHostParametersInOneGesture) {
   // The first pad's X and Y are the host's first two parameters.
   constexpr int kPadX = 0, kPadY = 1;
-  ASSERT_EQ(plugin_->Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{hostWindow_})), 1);
+  ASSERT_EQ(plugin_->Dispatch(vst2::effEditOpen, 0, 0,
+                              reinterpret_cast<void*>(std::uintptr_t{hostWindow_})),
+            1);
   ASSERT_TRUE(IdleUntil([&] { return host->ScreenPixel(kX + 700, kY + 600) != 0; }));
   Settle(200);
   // The first pad lies at (15, 145) of the editor, 100 pixels square.
   const int cx = kX + 65, cy = kY + 195;  // its middle
   const std::uint32_t synthPage = host->ScreenPixel(cx, cy);
   host->Click(kX + 290, kY + 18);  // the Perform tab
-  ASSERT_TRUE(IdleUntil([&] { return host->ScreenPixel(cx, cy) != synthPage; })) << "no perform page";
+  ASSERT_TRUE(IdleUntil([&] { return host->ScreenPixel(cx, cy) != synthPage; }))
+      << "no perform page";
   Settle(200);
   plugin_->TakeEdits();
 
@@ -80,26 +84,24 @@ TEST_F(PerformX11, APadDraggedOnScreenMovesBothHostParametersInOneGesture) {
   EXPECT_EQ(plugin_->GetParameter(kPadX), 1.0f);
   EXPECT_EQ(plugin_->GetParameter(kPadY), 1.0f);
 
-  const auto edits = plugin_->TakeEdits();
-  ASSERT_GE(edits.size(), 6u);
-  using Kind = zhost::PluginInstance::EditEvent::Kind;
-  EXPECT_EQ(edits[0].kind, Kind::kBegin);
-  EXPECT_EQ(edits[1].kind, Kind::kBegin);
-  EXPECT_EQ(edits[edits.size() - 2].kind, Kind::kEnd);
-  EXPECT_EQ(edits.back().kind, Kind::kEnd);
+  // One gesture on each: both begin, then only their values, both end; the
+  // last values heard are the parameters'.
+  std::string told;
   float last[2] = {-1.0f, -1.0f};
-  int began[2] = {0, 0}, ended[2] = {0, 0};
-  for (const auto& e : edits) {
-    ASSERT_TRUE(e.index == kPadX || e.index == kPadY) << e.index;
-    began[e.index] += e.kind == Kind::kBegin;
-    ended[e.index] += e.kind == Kind::kEnd;
-    if (e.kind == Kind::kAutomate) last[e.index] = e.value;
+  for (const auto& e : plugin_->TakeEdits()) {
+    using Kind = zhost::PluginInstance::EditEvent::Kind;
+    const bool ours = e.index == kPadX || e.index == kPadY;
+    if (e.kind == Kind::kAutomate && ours) last[e.index] = e.value;
+    const std::string index = std::to_string(e.index);
+    const std::string mark = e.kind == Kind::kBegin ? "B" + index
+                             : e.kind == Kind::kEnd ? "E" + index
+                             : ours                 ? "A"
+                                                    : "A" + index;
+    if (!told.ends_with(" A") || mark != "A") told += " " + mark;  // a run of values as one
   }
-  for (int axis : {kPadX, kPadY}) {
-    EXPECT_EQ(began[axis], 1) << axis;
-    EXPECT_EQ(ended[axis], 1) << axis;
-    EXPECT_EQ(last[axis], 1.0f) << "the last value heard, " << axis;
-  }
+  EXPECT_EQ(told, " B0 B1 A E0 E1");
+  EXPECT_EQ(last[0], 1.0f);
+  EXPECT_EQ(last[1], 1.0f);
   plugin_->Dispatch(vst2::effEditClose);
 }
 
