@@ -103,7 +103,7 @@ PerformModSource& PerformBlock::source() const {
 }
 
 PerformModSource::Assignment PerformBlock::AssignmentOf(int axis) const {
-  // Another editor of this instrument may be setting it.
+  // Edits and patch loads write it under the edit mutex.
   std::lock_guard lock(z_->editMutex());
   return source().assignment(axis);
 }
