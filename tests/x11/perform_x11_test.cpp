@@ -1,0 +1,108 @@
+// The perform page of the plug-in's editor on the virtual display: a pad
+// dragged by a person moves both of its host parameters, and the host hears
+// the drag as one gesture on each with the values in between.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "plugin_host.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "x11_fixture.h"
+
+namespace {
+
+class PerformX11 : public X11Test {
+ protected:
+  void SetUp() override {
+    X11Test::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    xdg_.emplace("XDG_DATA_HOME", dir_.path().string());
+    library_ = std::make_unique<zhost::PluginLibrary>(ZELVANE_PLUGIN_PATH);
+    plugin_ = std::make_unique<zhost::PluginInstance>(*library_);
+    plugin_->Start(44100, 256);
+    hostWindow_ = host->CreateWindow(kX, kY, 767, 638);
+  }
+  void TearDown() override {
+    plugin_.reset();
+    library_.reset();
+  }
+  bool IdleUntil(const std::function<bool()>& done, int timeoutMs = 4000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      plugin_->Dispatch(vst2::effEditIdle);
+      host->Sync();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  void Settle(int ms) {
+    IdleUntil([] { return false; }, ms);
+  }
+
+  static constexpr int kX = 40, kY = 30;
+  TempDir dir_;
+  std::optional<ScopedEnv> xdg_;
+  std::unique_ptr<zhost::PluginLibrary> library_;
+  std::unique_ptr<zhost::PluginInstance> plugin_;
+  xcb_window_t hostWindow_ = 0;
+};
+
+TEST_F(PerformX11, APadDraggedOnScreenMovesBothHostParametersInOneGesture) {
+  // The first pad's X and Y are the host's first two parameters.
+  constexpr int kPadX = 0, kPadY = 1;
+  ASSERT_EQ(plugin_->Dispatch(vst2::effEditOpen, 0, 0,
+                              reinterpret_cast<void*>(std::uintptr_t{hostWindow_})),
+            1);
+  ASSERT_TRUE(IdleUntil([&] { return host->ScreenPixel(kX + 700, kY + 600) != 0; }));
+  Settle(200);
+  // The first pad lies at (15, 145) of the editor, 100 pixels square.
+  const int cx = kX + 65, cy = kY + 195;  // its middle
+  const std::uint32_t synthPage = host->ScreenPixel(cx, cy);
+  host->Click(kX + 290, kY + 18);  // the Perform tab
+  ASSERT_TRUE(IdleUntil([&] { return host->ScreenPixel(cx, cy) != synthPage; }))
+      << "no perform page";
+  Settle(200);
+  plugin_->TakeEdits();
+
+  host->MovePointer(cx, cy);
+  host->Button(1, true);
+  Settle(60);
+  host->MovePointer(cx + 25, cy - 25);
+  Settle(60);
+  EXPECT_NEAR(plugin_->GetParameter(kPadX), 0.75f, 1e-4f);
+  EXPECT_NEAR(plugin_->GetParameter(kPadY), 0.75f, 1e-4f);
+  // Past the top-right corner, outside the pad: the drag still has it.
+  host->MovePointer(cx + 90, cy - 80);
+  Settle(60);
+  host->Button(1, false);
+  Settle(100);
+  EXPECT_EQ(plugin_->GetParameter(kPadX), 1.0f);
+  EXPECT_EQ(plugin_->GetParameter(kPadY), 1.0f);
+
+  // One gesture on each: both begin, then only their values, both end; the
+  // last values heard are the parameters'.
+  std::string told;
+  float last[2] = {-1.0f, -1.0f};
+  for (const auto& e : plugin_->TakeEdits()) {
+    using Kind = zhost::PluginInstance::EditEvent::Kind;
+    const bool ours = e.index == kPadX || e.index == kPadY;
+    if (e.kind == Kind::kAutomate && ours) last[e.index] = e.value;
+    const std::string index = std::to_string(e.index);
+    const std::string mark = e.kind == Kind::kBegin ? "B" + index
+                             : e.kind == Kind::kEnd ? "E" + index
+                             : ours                 ? "A"
+                                                    : "A" + index;
+    if (!told.ends_with(" A") || mark != "A") told += " " + mark;  // a run of values as one
+  }
+  EXPECT_EQ(told, " B0 B1 A E0 E1");
+  EXPECT_EQ(last[0], 1.0f);
+  EXPECT_EQ(last[1], 1.0f);
+  plugin_->Dispatch(vst2::effEditClose);
+}
+
+}  // namespace
