@@ -189,6 +189,16 @@ TEST_F(RenderCommand, ScreenshotDrawsTheEditorWithoutADisplayOrAnInstalledSkin) 
   o = Run({"--screenshot", shot, "--page", "3"});
   EXPECT_EQ(o.exitCode, 2);
   EXPECT_NE(o.err.find("--page"), std::string::npos);
+
+  // A drag on the perform page's first pad moves its point: another picture.
+  o = Run({"--screenshot", dir.File("dragged.png"), "--page", "perform", "--drag", "65,195,110,150"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_FALSE(Slurp(dir.File("dragged.png")) == Slurp(shot));
+  for (const char* bad : {"65,195,110", "65,195,110,150,1", "-1,0,0,0", "0,0,767,0", "a,b,c,d"}) {
+    o = Run({"--screenshot", shot, "--drag", bad});
+    EXPECT_EQ(o.exitCode, 2) << bad;
+    EXPECT_NE(o.err.find("--drag"), std::string::npos) << bad;
+  }
   o = Run({"--help"});
   EXPECT_LT(o.out.find("synth (or 0), presets (or 2), perform"), std::string::npos) << o.out;
 }
