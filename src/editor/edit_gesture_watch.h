@@ -12,6 +12,10 @@ class TopLevel;
 }
 class Zelvane;
 
+// What a character typed with Control does to the history.
+enum class HistoryKey { kNone, kUndo, kRedo };
+HistoryKey HistoryKeyOf(char c, bool shift);
+
 class EditGestureWatch : public gui::InputObserver {
  public:
   // top: the editor's own top-level, whose drags keep a gesture open.

@@ -40,6 +40,9 @@ class EffectGUIBase : public gui::Window {
 
   // The host's idle: events, timers, the instrument's requests, painting.
   virtual void Idle();
+  // A key the host passed on: its character, virtual key and modifier bits
+  // (shift 1, alt 2, control 4 or 8 as hosts differ). True when used.
+  virtual bool HostKey(int /*character*/, int /*virtualKey*/, int /*modifiers*/) { return false; }
   // Our host's private requests (shell/editor_commands.h).
   vst2::VstIntPtr Command(vst2::VstIntPtr command, void* ptr, float opt);
 

@@ -144,6 +144,18 @@ void GUI::ButtonClicked(int id) {
   }
 }
 
+bool GUI::HostKey(int character, int /*virtualKey*/, int modifiers) {
+  constexpr int kShift = 1, kControl = 4 | 8;  // hosts send Control as either bit
+  Zelvane* z = zelvane();
+  if (z == nullptr || (modifiers & kControl) == 0 || character <= 0 || character > 127) return false;
+  switch (HistoryKeyOf(static_cast<char>(character), (modifiers & kShift) != 0)) {
+    case HistoryKey::kUndo: z->undoHistory().Undo(*z); return true;
+    case HistoryKey::kRedo: z->undoHistory().Redo(*z); return true;
+    case HistoryKey::kNone: return false;
+  }
+  return false;
+}
+
 void GUI::ShowSplash() {
   if (splash_ != nullptr) return;  // one at a time
   splash_ = std::make_unique<ZSplash>();

@@ -48,6 +48,8 @@ class GUI : public EffectGUIBase, public gui::ButtonListener {
   void Idle() override;
   void SelectPage(int page) override;
   void ButtonClicked(int id) override;
+  // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; other keys stay the host's.
+  bool HostKey(int character, int virtualKey, int modifiers) override;
   // The File menu's command, as if chosen from the menu.
   void RunFileCommand(int command);
   void UpdatePatchName();

@@ -27,8 +27,9 @@ class AEffEditor {
   virtual void close() { systemWindow_ = nullptr; }
   virtual bool isOpen() { return systemWindow_ != nullptr; }
   virtual void idle() {}
-  virtual int onKeyDown() { return 0; }
-  virtual int onKeyUp() { return 0; }
+  // A key the host passes on (effEditKeyDown): its character, virtual key
+  // and modifier bits. True when the editor used it; the host keeps it else.
+  virtual bool onKeyDown(int /*character*/, int /*virtualKey*/, int /*modifiers*/) { return false; }
   virtual bool setKnobMode(int /*mode*/) { return false; }
   virtual bool onWheel(float /*distance*/) { return false; }
   // Our own host's private editor requests (shell/editor_commands.h).

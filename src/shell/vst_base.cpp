@@ -114,6 +114,11 @@ vst2::VstIntPtr VstBase::dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index,
       if (editorLoader_ != nullptr) editorLoader_->close();
       UserInterfaceIdle();
       return 0;
+    case vst2::effEditKeyDown:
+      return editorLoader_ != nullptr &&
+                     editorLoader_->onKeyDown(index, static_cast<int>(value), static_cast<int>(opt))
+                 ? 1
+                 : 0;
     case vst2::effEditIdle:
       if (editorLoader_ != nullptr) editorLoader_->idle();
       UserInterfaceIdle();

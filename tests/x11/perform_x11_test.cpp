@@ -1,6 +1,7 @@
 // The perform page of the plug-in's editor on the virtual display: a pad
 // dragged by a person moves both of its host parameters, and the host hears
-// the drag as one gesture on each with the values in between.
+// the drag as one gesture on each with the values in between; the drag is
+// undone by the top bar's arrow and redone by the keys the host passes on.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -102,6 +103,18 @@ TEST_F(PerformX11, APadDraggedOnScreenMovesBothHostParametersInOneGesture) {
   EXPECT_EQ(told, " B0 B1 A E0 E1");
   EXPECT_EQ(last[0], 1.0f);
   EXPECT_EQ(last[1], 1.0f);
+
+  // The drag is one step: the top bar's undo arrow puts the pad back, and
+  // Ctrl+Shift+Z passed on by the host brings it back again; a key the
+  // editor has no use for stays the host's.
+  host->Click(kX + 548 + 11, kY + 6 + 13);
+  ASSERT_TRUE(IdleUntil([&] { return plugin_->GetParameter(kPadX) == 0.5f; })) << "not undone";
+  EXPECT_EQ(plugin_->GetParameter(kPadY), 0.5f);
+  constexpr float kShift = 1.0f, kControl = 4.0f;
+  EXPECT_EQ(plugin_->Dispatch(vst2::effEditKeyDown, ' ', 0, nullptr, 0.0f), 0);
+  EXPECT_EQ(plugin_->Dispatch(vst2::effEditKeyDown, 'z', 0, nullptr, kControl + kShift), 1);
+  ASSERT_TRUE(IdleUntil([&] { return plugin_->GetParameter(kPadX) == 1.0f; })) << "not redone by the keys";
+  EXPECT_EQ(plugin_->GetParameter(kPadY), 1.0f);
   plugin_->Dispatch(vst2::effEditClose);
 }
 

@@ -69,3 +69,7 @@ vst2::VstIntPtr VstGUILoader::command(vst2::VstIntPtr command, void* ptr, float 
   }
   return editorObject_ != nullptr ? editorObject_->Command(command, ptr, opt) : 0;
 }
+
+bool VstGUILoader::onKeyDown(int character, int virtualKey, int modifiers) {
+  return editorObject_ != nullptr && editorObject_->isOpen() && editorObject_->HostKey(character, virtualKey, modifiers);
+}
