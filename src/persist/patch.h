@@ -31,6 +31,10 @@ bool ReadPatch(Zelvane& z, Reader& reader);
 // The same without the message, for callers that tell the user themselves:
 // why says what failed.
 bool ReadPatch(Zelvane& z, Reader& reader, std::string& why);
+// The same for a body the instrument had a moment ago (undo): the notes
+// keep sounding, and user waves that hold the body's samples already keep
+// their tables.
+bool RestorePatch(Zelvane& z, Reader& reader, std::string& why);
 // A float within +-1e9; StreamError for anything else, NaN included.
 float ReadInRange(Reader& reader);
 

@@ -223,7 +223,34 @@ void ApplyRows(Zelvane& z, int layer) {
   for (int i = 0; i < Zelvane::kNoteCount; ++i) z.znote(i).layer(layer).SyncRoutings();
 }
 
-void ApplyVoice(Zelvane& z, int k, const VoiceImage& image) {
+// A user wave whose first level holds the record's samples already: its
+// tables stay as they are (a rebuild would only repeat them).
+bool SameUserLane(const WaveSet& set, int lane, const WaveRecord& record) {
+  if (record.kind != WaveSet::kUser || set.kind(lane) != WaveSet::kUser || set.length() != record.length ||
+      set.levelCount() != record.levels) {
+    return false;
+  }
+  const WaveTables* t = set.tables();
+  if (t == nullptr || t->length() != record.length || t->levels() < 1) return false;
+  for (int i = 0; i < record.length; ++i) {
+    if (t->level(0)[4 * i + lane] != record.samples[static_cast<std::size_t>(i)]) return false;
+  }
+  return true;
+}
+
+// The waves of every voice; published tables never change under a block, so
+// this needs no block lock.
+void ApplyWaves(Zelvane& z, const BodyImage& image) {
+  for (int k = 0; k < Zelvane::kVoices; ++k) {
+    WaveSet& set = z.voiceSettings(k).waveSet();
+    for (int lane = 0; lane < WaveSet::kLanes; ++lane) {
+      const WaveRecord& record = image.voices[static_cast<std::size_t>(k)].waves[static_cast<std::size_t>(lane)];
+      if (!SameUserLane(set, lane, record)) ApplyWaveRecord(set, lane, record);
+    }
+  }
+}
+
+void ApplyVoice(Zelvane& z, int k, const VoiceImage& image, bool waves) {
   VoiceSettings& v = z.voiceSettings(k);
   for (int i = 0; i < VoiceSettings::kSettingCount; ++i) {
     if (const auto& value = image.settings[static_cast<std::size_t>(i)]) v.setting(i).SetValue(*value);
@@ -231,7 +258,7 @@ void ApplyVoice(Zelvane& z, int k, const VoiceImage& image) {
   for (int row = 0; row < VoiceSettings::kRoutingRows; ++row) {
     v.routing(row) = image.rows[static_cast<std::size_t>(row)];
   }
-  for (int lane = 0; lane < WaveSet::kLanes; ++lane) {
+  for (int lane = 0; lane < WaveSet::kLanes && waves; ++lane) {
     ApplyWaveRecord(v.waveSet(), lane, image.waves[static_cast<std::size_t>(lane)]);
   }
   v.loop().start = image.loop.start;
@@ -243,7 +270,7 @@ void ApplyVoice(Zelvane& z, int k, const VoiceImage& image) {
   ApplyRows(z, k);
 }
 
-void ApplyBody(Zelvane& z, const BodyImage& image) {
+void ApplyBody(Zelvane& z, const BodyImage& image, bool waves) {
   z.SetPatchName(image.name);
   Apply(image.head);
   for (int i = 0; i < Zelvane::kPerformSources; ++i) {
@@ -256,7 +283,7 @@ void ApplyBody(Zelvane& z, const BodyImage& image) {
     p.assignment(0) = pad.axes[0];
     p.assignment(1) = pad.axes[1];
   }
-  for (int k = 0; k < Zelvane::kVoices; ++k) ApplyVoice(z, k, image.voices[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < Zelvane::kVoices; ++k) ApplyVoice(z, k, image.voices[static_cast<std::size_t>(k)], waves);
   Apply(image.effects);
   if (image.resetDistortion) z.ResetDistortion();
   Apply(image.tail);
@@ -267,8 +294,10 @@ void ApplyBody(Zelvane& z, const BodyImage& image) {
 
 namespace {
 
-// Reads the body and applies it when whole; why says why not.
-Verdict ReadAndApply(Zelvane& z, Reader& r, std::string& why) {
+// Reads the body and applies it when whole; why says why not. A load cuts
+// the notes and keeps the blocks silent while it runs; a restore keeps them
+// playing, its waves published first and the rest changed between blocks.
+Verdict ReadAndApply(Zelvane& z, Reader& r, std::string& why, bool restore) {
   // Large enough for the waves of every voice: read before any lock.
   auto image = std::make_unique<BodyImage>();
   Verdict verdict;
@@ -284,23 +313,35 @@ Verdict ReadAndApply(Zelvane& z, Reader& r, std::string& why) {
   }
   Zelvane::DeferredAutomation deferred(z);  // the host hears of changes after the lock
   std::lock_guard edit(z.editMutex());
+  if (restore) {
+    ApplyWaves(z, *image);
+    std::lock_guard lock(z.mutex());
+    ApplyBody(z, *image, false);
+    return Verdict::kWhole;
+  }
   z.enabled().SetValue(0.0f);  // cuts every note; blocks stay silent meanwhile
   std::lock_guard lock(z.mutex());
   struct Reenable {
     Zelvane& z;
     ~Reenable() { z.enabled().SetValue(1.0f); }
   } reenable{z};
-  ApplyBody(z, *image);
+  ApplyBody(z, *image, true);
   return Verdict::kWhole;
 }
 
 }  // namespace
 
-bool ReadPatch(Zelvane& z, Reader& r, std::string& why) { return ReadAndApply(z, r, why) == Verdict::kWhole; }
+bool ReadPatch(Zelvane& z, Reader& r, std::string& why) {
+  return ReadAndApply(z, r, why, false) == Verdict::kWhole;
+}
+
+bool RestorePatch(Zelvane& z, Reader& r, std::string& why) {
+  return ReadAndApply(z, r, why, true) == Verdict::kWhole;
+}
 
 bool ReadPatch(Zelvane& z, Reader& r) {
   std::string why;
-  switch (ReadAndApply(z, r, why)) {
+  switch (ReadAndApply(z, r, why, false)) {
     case Verdict::kWhole:
       return true;
     case Verdict::kDamaged:

@@ -56,7 +56,7 @@ bool UndoHistory::Apply(Zelvane& z, const Step& step, const Snapshot& target) {
   for (Parameter* p : moved) now.push_back(p->GetValue());
   StringReader reader(target.body->data(), target.body->size());
   std::string why;
-  if (!patch::ReadPatch(z, reader, why)) return false;
+  if (!patch::RestorePatch(z, reader, why)) return false;
   // What the step left alone keeps the value it has now, whoever gave it.
   for (std::size_t i = 0; i < moved.size() && i < step.before.values.size() && i < step.after.values.size(); ++i) {
     if (step.before.values[i] == step.after.values[i] && moved[i]->GetValue() != now[i]) moved[i]->SetValue(now[i]);

@@ -5,7 +5,10 @@
 // outlives the editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "editor/synth_gui.h"
 #include "editor_fixture.h"
@@ -99,8 +102,22 @@ TEST_F(UndoTest, EachGestureIsOneStepUndoneAndRedoneByteForByte) {
   EXPECT_EQ(z->undoHistory().size(), 3u);
 }
 
-TEST_F(UndoTest, AnUndoKeepsWhatTheHostMovedSinceWhereTheStepLeftItAlone) {
+TEST_F(UndoTest, AnUndoKeepsWhatTheHostMovedSinceWhereTheStepLeftItAloneAndTheNotesPlaying) {
   Open();
+  z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  z->dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+  std::vector<float> left(256), right(256);
+  auto blockPeak = [&] {
+    float* out[2] = {left.data(), right.data()};
+    std::fill(left.begin(), left.end(), 0.0f);
+    z->processReplacing(nullptr, out, 256);
+    float peak = 0.0f;
+    for (float v : left) peak = std::max(peak, std::abs(v));
+    return peak;
+  };
+  z->NoteOn(0, 60, 100, 0);
+  for (int i = 0; i < 20; ++i) blockPeak();
+  ASSERT_GT(blockPeak(), 0.01f) << "the note sounds";
   Parameter& voice2 = z->voiceSettings(1).setting(VoiceSettings::kLevel);
   const float before = voice2.GetValue();
   ClickPage(490, 535);  // voice 2's level fader
@@ -113,10 +130,12 @@ TEST_F(UndoTest, AnUndoKeepsWhatTheHostMovedSinceWhereTheStepLeftItAlone) {
   ASSERT_GE(level2, 0);
   z->setParameter(master, 0.25f);
   const float hostMaster = z->masterVolume().GetValue();
+  const float playing = blockPeak();
   Undo();
   EXPECT_EQ(z->masterVolume().GetValue(), hostMaster) << "the step left it alone";
   EXPECT_EQ(voice2.GetValue(), before) << "the step's own change is undone";
   EXPECT_EQ(z->undoHistory().size(), 1u) << "host moves are no steps";
+  EXPECT_GT(blockPeak(), 0.5f * playing) << "the held note sounds on through the undo";
 }
 
 }  // namespace

@@ -321,6 +321,9 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   std::atomic<std::uint64_t> pendingAutomationMask_{0};
   bool notesReady_ = false;
   std::atomic<int> activeNoteLimit_{8};
+  // The key mode the sounding notes were started in: a mode told again
+  // unchanged (a patch restored, say) leaves them alone.
+  std::atomic<int> keyModeInForce_{-1};
   const PointSelection* selection_ = nullptr;
   // Keys in the order they went down, with the note playing each.
   std::array<HeldKey, kHeldCapacity> held_{};

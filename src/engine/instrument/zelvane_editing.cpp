@@ -10,7 +10,7 @@ void Zelvane::ParameterChanged(float /*value*/, Parameter* which) {
   if (which == &enabled_) {
     if (!enabled_.GetBool()) CutAllNotes();
   } else if (which == &keyMode_) {
-    CutAllNotes();
+    if (keyModeInForce_.exchange(keyMode_.GetIntValue()) != keyMode_.GetIntValue()) CutAllNotes();
     activeNoteLimit_ = keyMode_.GetIntValue() == 0 ? polyphony_.GetIntValue() : 1;
   } else if (which == &polyphony_) {
     activeNoteLimit_ = polyphony_.GetIntValue();
