@@ -1,4 +1,4 @@
-// Undo and redo in the editor: a knob drag, a fader click and a patch load
+// Undo and redo in the editor: a knob drag, a menu command and a patch load
 // from the top bar are one step each; the buttons and keys walk the steps
 // back and forth, each giving back the state chunk byte for byte; the host's
 // later moves of what a step left alone survive its undo; and the history
@@ -12,6 +12,7 @@
 
 #include "editor/synth_gui.h"
 #include "editor_fixture.h"
+#include "menu_path.h"
 
 namespace {
 
@@ -65,7 +66,13 @@ TEST_F(UndoTest, EachGestureIsOneStepUndoneAndRedoneByteForByte) {
   const std::string s1 = State();
   ASSERT_TRUE(Differ(s1, s0));
   EXPECT_EQ(z->undoHistory().size(), 1u);
-  ClickPage(490, 535);  // voice 2's level fader
+  // A command: line 1's menu copies the line just edited to voice 4.
+  MenuPath menu;
+  menu.Take({"Copy Line To..", "Voice 4"});
+  headless->SetModalStep([&] { menu.Step(*headless); });
+  ClickPage(636 + 4, 350 + 4);
+  headless->SetModalStep(nullptr);
+  ASSERT_TRUE(menu.done());
   const std::string s2 = State();
   EXPECT_EQ(z->undoHistory().size(), 2u);
   ASSERT_TRUE(Differ(s2, s1));
