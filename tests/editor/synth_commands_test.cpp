@@ -317,4 +317,21 @@ TEST_F(SynthCommandsTest, TheVoiceAndMatrixMenusCopyResetAndSelect) {
   EXPECT_FALSE(voice(0).loop().on);
 }
 
+// The freeze position learns a controller only under time freeze: without
+// it the button says so and opens no menu; with it the learn menu opens.
+TEST_F(SynthCommandsTest, FreezePositionLearnAsksForTimeFreezeFirst) {
+  OpenWithMenus();
+  boxes.clear();
+  z->timeFreeze().SetValue(0.0f);
+  menu.Take({"MIDI Learn (click here, then move MIDI controller to assign it to me)"});
+  Press(80, 451);
+  EXPECT_FALSE(menu.done()) << "no menu";
+  EXPECT_EQ(boxes, (std::vector<std::string>{"|Enable Time Freeze before using MIDI learn"}));
+  z->timeFreeze().SetValue(1.0f);
+  Press(80, 451);
+  EXPECT_TRUE(menu.done());
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(z->learnManager().learnTarget(), &z->freezePosition()) << "learning it now";
+}
+
 }  // namespace
