@@ -18,6 +18,10 @@ SynthGUI::SynthGUI() = default;
 
 SynthGUI::~SynthGUI() {
   StopTimer(nullptr);
+  // The selection panel's switch is bound to the timeline display's
+  // parameter: it goes before the display.
+  leavingPanel_.reset();
+  panel_.reset();
   // The displays call back into the page while they go (a selection handed
   // back): they go first, while the page is whole.
   events_.reset();
