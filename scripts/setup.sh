@@ -18,6 +18,7 @@ packages=(
   libfontconfig-dev                              # the GUI tests free its caches at exit
   xvfb xauth libxcb-xtest0-dev                   # the editor's tests on a virtual display
   openbox                                        # ... and under a reparenting window manager
+  dpkg-dev lintian                               # the Debian package (scripts/package.sh) and its checks
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(zynaddsubfx-vst)
