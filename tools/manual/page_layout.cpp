@@ -304,10 +304,10 @@ std::vector<Page> LayOut(cairo_t* measure, const std::vector<Block>& blocks, con
   const int contentPages = static_cast<int>(contents.pages().size());
   Layouter body(measure, images);
   body.Body(blocks, contentPages + 1);
-  Layouter final(measure, images);
-  final.Contents(title, body.entries());
-  if (static_cast<int>(final.pages().size()) != contentPages) throw std::logic_error("the contents changed length");
-  std::vector<Page> pages = std::move(final.pages());
+  Layouter numbered(measure, images);
+  numbered.Contents(title, body.entries());
+  if (static_cast<int>(numbered.pages().size()) != contentPages) throw std::logic_error("the contents changed length");
+  std::vector<Page> pages = std::move(numbered.pages());
   for (Page& p : body.pages()) pages.push_back(std::move(p));
   AddPageNumbers(measure, pages, title);
   return pages;
