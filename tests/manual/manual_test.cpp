@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,15 +46,48 @@ std::vector<std::string> Words(const std::string& text) {
   return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
+bool IsNumber(const std::string& s, bool dotted) {
+  return !s.empty() && std::isdigit(static_cast<unsigned char>(s.front())) &&
+         s.find_first_not_of(dotted ? "0123456789." : "0123456789") == std::string::npos;
+}
+
+// A line of the contents: "2.1 Title words 5".
+struct Entry {
+  std::string number, title;
+  std::size_t page = 0;
+};
+std::optional<Entry> ParseEntry(const std::string& line) {
+  const auto first = line.find(' '), last = line.rfind(' ');
+  if (first == std::string::npos || last <= first) return std::nullopt;
+  Entry e{line.substr(0, first), line.substr(first + 1, last - first - 1), 0};
+  const std::string page = line.substr(last + 1);
+  if (!IsNumber(e.number, true) || !IsNumber(page, false)) return std::nullopt;
+  e.page = std::stoul(page);
+  return e;
+}
+
+// A source line without its markup: heading marks, list dashes, an image's file.
+std::string WithoutMarkup(std::string line) {
+  line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+  if (line.rfind("===", 0) == 0) line.erase(0, 3);
+  else if (line.rfind("==", 0) == 0) line.erase(0, 2);
+  else if (line.rfind("- ", 0) == 0) line.erase(0, 2);
+  else if (line.rfind("@image", 0) == 0) line.erase(0, line.find('|') == std::string::npos ? line.size() : line.find('|') + 1);
+  line.erase(std::remove(line.begin(), line.end(), '`'), line.end());
+  return line;
+}
+
 TEST(ManualTest, IsAPdfOfNumberedPagesWithThePicturesAndTheSkinsFonts) {
   const std::string pdf = ReadAll(ZELVANE_MANUAL_PDF);
   ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
   const auto pages = Pages();
   ASSERT_GE(pages.size(), 8u);
   // The PDF has as many pages as were laid out.
-  std::smatch count;
-  ASSERT_TRUE(std::regex_search(pdf, count, std::regex(R"(/Type /Pages[^>]*/Count (\d+))")));
-  EXPECT_EQ(std::stoul(count[1]), pages.size());
+  const auto tree = pdf.find("/Type /Pages");
+  ASSERT_NE(tree, std::string::npos);
+  const auto count = pdf.find("/Count ", tree);
+  ASSERT_NE(count, std::string::npos);
+  EXPECT_EQ(std::stoul(pdf.substr(count + 7, 12)), pages.size());
   // The four pictures of the editor, each embedded once.
   int pictures = 0;
   for (const auto& page : pages) {
@@ -70,17 +104,15 @@ TEST(ManualTest, ContentsPointAtTheirHeadingsAndNoWordIsLost) {
   const auto pages = Pages();
   ASSERT_GE(pages.size(), 2u);
   // The contents (on the first page) against the headings where they are.
-  const std::regex entry(R"((\d+(?:\.\d+)?) (.+) (\d+))");
   std::vector<std::string> titles;
   for (const std::string& line : pages[0]) {
-    std::smatch m;
-    if (!std::regex_match(line, m, entry)) continue;
-    titles.push_back(m[2]);
-    const std::size_t page = std::stoul(m[3]);
-    ASSERT_TRUE(page >= 2 && page <= pages.size()) << line;
-    const auto& lines = pages[page - 1];
-    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(m[1]) + " " + std::string(m[2])), lines.end())
-        << "the contents send '" << line << "' to page " << page;
+    const auto e = ParseEntry(line);
+    if (!e) continue;
+    titles.push_back(e->title);
+    ASSERT_TRUE(e->page >= 2 && e->page <= pages.size()) << line;
+    const auto& lines = pages[e->page - 1];
+    EXPECT_NE(std::find(lines.begin(), lines.end(), e->number + " " + e->title), lines.end())
+        << "the contents send '" << line << "' to page " << e->page;
   }
   for (const char* title : {"Installing Zelvane", "The synth page", "The timeline", "Selecting many breakpoints",
                             "Vector synthesis", "Modulation and LFOs", "The perform page", "MIDI learn",
@@ -106,9 +138,7 @@ TEST(ManualTest, ContentsPointAtTheirHeadingsAndNoWordIsLost) {
       title = false;
       continue;
     }
-    line = std::regex_replace(line, std::regex(R"(^\s*(={2,3}|- |@image [^|]*\|?))"), "");
-    line.erase(std::remove(line.begin(), line.end(), '`'), line.end());
-    for (const std::string& w : Words(line)) {
+    for (const std::string& w : Words(WithoutMarkup(line))) {
       while (at < laid.size() && laid[at] != w) ++at;
       ASSERT_LT(at, laid.size()) << "word " << words << " of the source, '" << w << "', is not on the pages";
       ++at;
