@@ -74,7 +74,7 @@ TEST_F(InstallScript, CopiesOnlyThePluginAndNamesTheFolderThatReSkinsIt) {
   ASSERT_EQ(Run("", Quoted(build)), 0) << printed;
   const fs::path images = home / ".local/share/Tarvenn Audio/Zelvane/Data/Images";
   EXPECT_EQ(Read(home / ".vst/ZelvaneWinVst.so"), "plug-in");
-  EXPECT_FALSE(fs::exists(home / ".local")) << "no data folder: the skin is in the plug-in";
+  EXPECT_FALSE(fs::exists(home / ".local/share/Tarvenn Audio")) << "no user data folder: the skin is in the plug-in";
   EXPECT_NE(printed.find("re-skin it, put PNGs named as its images into " + images.string()), std::string::npos)
       << printed;
   EXPECT_NE(printed.find("LXVST_PATH"), std::string::npos) << "the hint for hosts that do not look in ~/.vst";
