@@ -9,14 +9,6 @@
 #include "sound_kit.h"
 
 namespace factory {
-namespace {
-
-vst2::VstIntPtr QuietHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
-}  // namespace
-
 bool WritePatches(const std::string& folder, Counts& counts) {
   for (const PatchRecipe& recipe : FactoryPatches()) {
     Zelvane z(QuietHost, InstanceOptions{""});

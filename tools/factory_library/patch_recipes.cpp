@@ -187,11 +187,11 @@ void Texture(Zelvane& z, const TextureVoicing& p) {
     SetLine(v.line(VoiceSettings::kAmplitude), {{0.0f, {p.freeze ? 0.8f : 0.0f}}, {1.0f + float(k), {1.0f}}, {6.0f, {0.5f}}, {30.0f, {0.7f}}, {30.5f, {0.0f}}});
     SetLine(v.line(VoiceSettings::kWave), {{0.0f, {-0.8f, 0.0f, 1.0f - p.noise}}, {3.0f, {0.7f, 0.7f, 1.0f - p.noise * 0.5f}}, {8.0f, {0.0f, -0.9f, 1.0f - p.noise}}});
     Tune(v, p.pitch + float(k * 7 - 7), 0.1f * float(k), -0.7f + 0.7f * float(k), 0.4f, 1.0f);
-    Filter(v, p.filterType, p.cutoff, p.cutoff * 0.7f + 0.2f, 5.0f, 8.0f);
+    Filter(v, p.filterType, p.cutoff, p.cutoff * 0.7f + 0.2f, 5.0f, 3.0f);
     Sends(v, 0.5f, 0.3f, p.drive > 0.0f ? 0.5f : 0.0f);
     v.setting(VoiceSettings::kUnisonCount).SetValue(2.0f);
     v.setting(VoiceSettings::kReleaseLength).SetValue(3.0f * kSecond);
-    SetLine(v.line(VoiceSettings::kModulation), {{0.0f, Modulation({0.6f, 0.3f + 0.2f * float(k), 3.0f, 0.5f, 2.0f, 2.0f}, {0.4f, 0.3f, 0.2f, 0.0f, 0.0f})}});
+    SetLine(v.line(VoiceSettings::kModulation), {{0.0f, Modulation({0.6f, 0.3f + 0.2f * float(k), 3.0f, 0.5f, 2.0f, 0.0f}, {0.4f, 0.3f, 0.15f, 0.0f, 0.0f})}});
     v.setting(VoiceSettings::kLfo1Sync).SetValue(0.0f);
     Route(z, k, 0, kLfo1, kVectorX);
     Route(z, k, 1, kLfo2, kOscPan);
@@ -246,7 +246,7 @@ std::vector<PatchRecipe> FactoryPatches() {
       {"Frozen Breath", 1, 0.5f, 1, 0.6f, 0.0f, true, 0.0f}, {"Wind Tunnel", 5, 0.9f, 1, 0.5f, 0.0f, false, 0.0f},
       {"Rust Drone", 4, 0.2f, 0, 0.5f, 2.2f, false, -12.0f}, {"Held Moment", 6, 0.1f, 0, 0.7f, 0.0f, true, 12.0f},
       {"Sea Spray", 7, 0.7f, 2, 0.55f, 0.0f, false, 12.0f}, {"Broken Radio", 2, 0.4f, 1, 0.65f, 2.8f, true, 0.0f},
-      {"Night Insects", 3, 0.3f, 2, 0.8f, 0.0f, false, 24.0f}, {"Glacier Hum", 0, 0.25f, 0, 0.3f, 0.0f, true, -24.0f}};
+      {"Night Insects", 3, 0.3f, 2, 0.8f, 0.0f, false, 24.0f}, {"Glacier Hum", 0, 0.25f, 0, 0.45f, 0.0f, true, -12.0f}};
   for (const TextureVoicing& p : textures) add("Effects and Textures", p.name, [&p](Zelvane& z) { Texture(z, p); });
   return all;
 }

@@ -26,6 +26,10 @@ std::vector<float> Normalised(std::vector<float> v) {
 
 }  // namespace
 
+vst2::VstIntPtr QuietHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
+  return opcode == vst2::audioMasterVersion ? 2400 : 0;
+}
+
 void SetLine(EventEnvelope& line, const std::vector<Point>& points) {
   line.Clear();
   for (const auto& [seconds, values] : points) {
@@ -164,9 +168,21 @@ float ChordPeak(Zelvane& z, float holdSeconds, float seconds) {
 }
 
 void SetChordLevel(Zelvane& z, float target) {
-  // Twice: the distortion makes the level bend.
+  // Measured as a host plays it: the patch loaded into a fresh instance,
+  // whose first chord can peak higher than later ones (its filters start
+  // from their initial settings), then two more chords, as random LFOs and
+  // unison phases differ from note to note. Twice: the distortion makes the
+  // level bend.
   for (int pass = 0; pass < 2; ++pass) {
-    const float peak = ChordPeak(z, 1.5f, 3.0f);
+    std::string body;
+    StringWriter writer(body);
+    patch::WritePatch(z, writer);
+    Zelvane fresh(QuietHost, InstanceOptions{""});
+    StringReader reader(body.data(), body.size());
+    std::string why;
+    if (!patch::ReadPatch(fresh, reader, why)) return;
+    const float peak = std::max({ChordPeak(fresh, 1.5f, 3.0f), ChordPeak(fresh, 1.5f, 2.0f),
+                                 ChordPeak(fresh, 1.5f, 2.0f)});
     if (peak <= 0.0f) return;
     const float volume = z.masterVolume().GetValue();
     z.masterVolume().SetValue(std::min(1.0f, volume * target / peak));

@@ -96,10 +96,6 @@ std::vector<TimelineShape> FactoryTimelines() {
        {{0, {-1, 0, 1}}, {3, {0, 1, 0.9f}}, {6, {1, 0, 1}}}, {{0, {0.3f, 0, 3}}, {5, {0.8f, 0, 6}}}}};
 }
 
-vst2::VstIntPtr QuietHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 }  // namespace
 
 bool WriteWaveforms(const std::string& folder, Counts& counts) {
