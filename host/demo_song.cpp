@@ -1,6 +1,10 @@
 #include "demo_song.h"
 
+#include <sys/stat.h>
+
 #include <initializer_list>
+
+#include "persist/data_folders.h"
 
 namespace zhost {
 namespace {
@@ -56,6 +60,15 @@ std::vector<std::uint8_t> DemoSongMidiFile() {
 
 MidiSequence DemoSong() {
   return ParseMidi(DemoSongMidiFile());
+}
+
+std::optional<std::string> DemoPatchPath() {
+  for (const std::string& folder : GetSharedDataFolders()) {
+    const std::string path = folder + kSharedPatches + "/Keys/Vector Electric Piano.zel";
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+  }
+  return std::nullopt;
 }
 
 }  // namespace zhost

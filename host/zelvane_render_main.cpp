@@ -39,7 +39,10 @@ void PrintHelp(std::FILE* out) {
       "Renders a MIDI file through a VST 2 instrument into a WAV file.\n"
       "\n"
       "  --plugin PATH        plug-in to load (default: ZelvaneWinVst.so beside this program)\n"
-      "  --midi FILE          Standard MIDI File to play (default: the built-in demo)\n"
+      "  --midi FILE          Standard MIDI File to play (default: the built-in demo,\n"
+      "                         with the factory patch Keys/Vector Electric Piano\n"
+      "                         when the factory library is installed and no --patch\n"
+      "                         or --state is given)\n"
       "  -o, --output FILE    WAV file to write (default: demo.wav); an earlier file is\n"
       "                         replaced only when the render is complete, so a failure\n"
       "                         or an interrupt leaves it as it was\n"
@@ -64,7 +67,8 @@ void PrintHelp(std::FILE* out) {
       "                         a patch or state that cannot be loaded fully ends the run\n"
       "                         with an error and nothing rendered\n"
       "  --save-state FILE    save the plug-in's state chunk after rendering\n"
-      "  --list-patches       list the patch library (category/name), then exit\n"
+      "  --list-patches       list the patch library (category/name), the factory\n"
+      "                         patches of the shared data folders included, then exit\n"
       "  --editor             open the plug-in's editor in a window of its own (needs an\n"
       "                         X display; exit status 2 without one) and play the demo\n"
       "                         or --midi FILE over and over in real time, silently, until\n"
@@ -299,7 +303,7 @@ class Progress {
 };
 
 // wavWritten is set once the WAV is complete and in place.
-int Run(const CommandLine& cl, bool& wavWritten) {
+int Run(CommandLine cl, bool& wavWritten) {
   if (cl.listPatches) {
     PresetLibrary library;
     library.Init(CurrentDataFolders().patches, PatchLibraryKind());
@@ -320,6 +324,14 @@ int Run(const CommandLine& cl, bool& wavWritten) {
   // Read the MIDI file first: a bad file should not cost a plug-in start-up.
   zhost::MidiSequence sequence =
       cl.midiPath ? zhost::ReadMidiFile(*cl.midiPath, cl.tempo) : zhost::DemoSong();
+  // The demo shows a factory sound; screenshots keep the plug-in's own.
+  if (!cl.midiPath && cl.job.stateInPath.empty() && cl.screenshotPath.empty() && !cl.listParams) {
+    if (const auto patch = zhost::DemoPatchPath()) {
+      cl.job.stateInPath = *patch;
+      cl.job.stateInKind = zhost::PatchFileKind::kPatchFile;
+      std::fprintf(report, "playing the factory patch %s\n", patch->c_str());
+    }
+  }
 
   if (cl.editor) return zhost::RunEditorSession(cl.job, sequence);
   zhost::RenderJob job(cl.job);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr const char* kMakerAndProduct = "/Tarvenn Audio/Zelvane/";
+constexpr const char* kSharedFolder = "/zelvane/";
+constexpr const char* kDefaultDataDirs = "/usr/local/share:/usr/share";
 
 std::string WithoutTrailingSlashes(std::string path) {
   while (!path.empty() && path.back() == '/') path.pop_back();
@@ -37,6 +40,11 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::mutex gTableMutex;
 bool gTableFilled = false;
 DataFolders gTable;
@@ -54,8 +62,32 @@ std::string GetAppDataFolder() {
   return WithoutTrailingSlashes(home) + "/.local/share";
 }
 
-DataFolders MakeDataFolders(const std::string& appDataFolder) {
+std::vector<std::string> GetSharedDataFolders() {
+  std::vector<std::string> folders;
+  const auto add = [&](const std::string& dir) {
+    // Relative entries are invalid by the base directory convention.
+    if (dir.empty() || dir[0] != '/') return;
+    std::string folder = WithoutTrailingSlashes(dir) + kSharedFolder;
+    for (const std::string& f : folders) {
+      if (f == folder) return;
+    }
+    folders.push_back(std::move(folder));
+  };
+  add(GetAppDataFolder());
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  const std::string list = dirs != nullptr && dirs[0] != '\0' ? dirs : kDefaultDataDirs;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    add(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
+DataFolders MakeDataFolders(const std::string& appDataFolder, std::vector<std::string> shared) {
   DataFolders f;
+  f.shared = std::move(shared);
   f.root = WithoutTrailingSlashes(appDataFolder) + kMakerAndProduct;
   f.data = f.root + "Data/";
   f.images = f.data + "Images/";
@@ -63,12 +95,12 @@ DataFolders MakeDataFolders(const std::string& appDataFolder) {
   f.patches = f.root + "Patches";
   f.waveforms = f.root + "Waveforms";
   f.timeline = f.root + "Timeline";
-  f.manual = f.root + "Zelvane 1.0 User Manual.pdf";
+  f.manual = f.root + kManualName;
   return f;
 }
 
 DataFolders InitDataFolders() {
-  DataFolders folders = MakeDataFolders(GetAppDataFolder());
+  DataFolders folders = MakeDataFolders(GetAppDataFolder(), GetSharedDataFolders());
   std::lock_guard lock(gTableMutex);
   gTable = folders;
   gTableFilled = true;
@@ -83,8 +115,25 @@ DataFolders CurrentDataFolders() {
   return InitDataFolders();
 }
 
+std::vector<std::string> SharedLibraryRoots(const std::string& root) {
+  const DataFolders folders = CurrentDataFolders();
+  const char* leaf = root == folders.patches     ? kSharedPatches
+                     : root == folders.waveforms ? kSharedWaveforms
+                     : root == folders.timeline  ? kSharedTimeline
+                                                 : nullptr;
+  std::vector<std::string> roots;
+  if (leaf == nullptr || root.empty()) return roots;
+  for (const std::string& shared : folders.shared) roots.push_back(shared + leaf);
+  return roots;
+}
+
 std::string ManualPath() {
-  return MakeDataFolders(GetAppDataFolder()).manual;
+  const std::string own = MakeDataFolders(GetAppDataFolder()).manual;
+  if (IsFile(own)) return own;
+  for (const std::string& shared : GetSharedDataFolders()) {
+    if (IsFile(shared + kManualName)) return shared + kManualName;
+  }
+  return own;
 }
 
 bool CreateFolderWithParents(const std::string& path) {

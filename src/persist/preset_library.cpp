@@ -149,8 +149,15 @@ void PresetLibrary::Init(std::string root, LibraryKind kind) {
 }
 
 void PresetLibrary::Configure(std::string root, LibraryKind kind) {
+  std::vector<std::string> shared = SharedLibraryRoots(root);
+  Configure(std::move(root), std::move(kind), std::move(shared));
+}
+
+void PresetLibrary::Configure(std::string root, LibraryKind kind,
+                              std::vector<std::string> sharedRoots) {
   root_ = std::move(root);
   kind_ = std::move(kind);
+  sharedRoots_ = std::move(sharedRoots);
 }
 
 void PresetLibrary::Rescan() {
@@ -158,20 +165,37 @@ void PresetLibrary::Rescan() {
   flat_.clear();
   if (root_.empty()) return;
 
+  // The own root first, so that its names are the ones kept.
+  std::vector<std::string> roots{root_};
+  roots.insert(roots.end(), sharedRoots_.begin(), sharedRoots_.end());
+  std::vector<std::string> folders;
+  for (const std::string& root : roots) {
+    for (std::string& folder : ListFolder(root, true)) {
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(std::move(folder));
+      }
+    }
+  }
   // Directory order is arbitrary here; the lists are meant to read alphabetically.
-  std::vector<std::string> folders = ListFolder(root_, true);
   std::sort(folders.begin(), folders.end(), NameLess);
   for (std::string& folder : folders) {
     Category category{std::move(folder), {}};
-    for (const std::string& file : ListFolder(CategoryPath(category.name), false)) {
-      const std::size_t dot = file.rfind('.');
-      if (dot == std::string::npos ||
-          file.compare(dot + 1, std::string::npos, kind_.extension) != 0) {
-        continue;
+    for (const std::string& root : roots) {
+      const std::string path = root + (root.ends_with('/') ? "" : "/") + category.name;
+      for (const std::string& file : ListFolder(path, false)) {
+        const std::size_t dot = file.rfind('.');
+        if (dot == std::string::npos ||
+            file.compare(dot + 1, std::string::npos, kind_.extension) != 0) {
+          continue;
+        }
+        std::string item = file.substr(0, dot);
+        // ".zel" or "...zel" would give names no operation accepts.
+        if (!IsValidName(item) ||
+            std::find(category.items.begin(), category.items.end(), item) != category.items.end()) {
+          continue;
+        }
+        category.items.push_back(std::move(item));
       }
-      std::string item = file.substr(0, dot);
-      // ".zel" or "...zel" would give names no operation accepts.
-      if (IsValidName(item)) category.items.push_back(std::move(item));
     }
     std::sort(category.items.begin(), category.items.end(), NameLess);
     categories_.push_back(std::move(category));
@@ -185,7 +209,7 @@ bool PresetLibrary::OpenForRead(const std::string& category, const std::string& 
                                 ParameterFileReader& reader) {
   reader.kind = kind_;
   if (!CheckNames({&category, &name})) return false;
-  const std::string path = ItemPath(category, name);
+  const std::string path = ReadPath(category, name);
   if (!reader.Open(path)) {
     return Fail(Quoted(path) + " could not be opened or is not a " + kind_.typeWord + " file.");
   }
@@ -226,7 +250,7 @@ bool PresetLibrary::OpenForWrite(const std::string& category, const std::string&
 bool PresetLibrary::CreateCategory(const std::string& name) {
   if (!CheckNames({&name})) return false;
   const std::string path = CategoryPath(name);
-  if (Exists(path))
+  if (Exists(path) || SharedCategoryRoot(name) != nullptr)
     return Done(false, "A category or file named " + Quoted(name) + " already exists.");
   const bool ok = CreateFolderWithParents(path);
   return Done(ok, "The folder " + Quoted(path) + " could not be created: " + ErrnoText() + ".");
@@ -234,6 +258,14 @@ bool PresetLibrary::CreateCategory(const std::string& name) {
 
 bool PresetLibrary::RenameCategory(const std::string& oldName, const std::string& newName) {
   if (!CheckNames({&oldName, &newName})) return false;
+  if (const std::string* shared = SharedCategoryRoot(oldName)) {
+    return Done(false, "The category " + Quoted(oldName) + " holds factory items in the read-only folder " +
+                           Quoted(*shared) + " and cannot be renamed.");
+  }
+  if (SharedCategoryRoot(newName) != nullptr) {
+    return Done(false, "The category could not be renamed to " + Quoted(newName) +
+                           ": a factory category has that name.");
+  }
   const std::string from = CategoryPath(oldName);
   struct stat st {};
   if (stat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -246,6 +278,12 @@ bool PresetLibrary::RenameCategory(const std::string& oldName, const std::string
 
 bool PresetLibrary::DeleteCategory(const std::string& name) {
   if (!CheckNames({&name})) return false;
+  // Its own files alone would go and the category would still be listed:
+  // refuse before touching anything.
+  if (const std::string* shared = SharedCategoryRoot(name)) {
+    return Done(false, "The category " + Quoted(name) + " holds factory items in the read-only folder " +
+                           Quoted(*shared) + " and cannot be deleted.");
+  }
   const int rootFd = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (rootFd < 0) {
     const bool gone = errno == ENOENT;  // no root, no category
@@ -275,7 +313,16 @@ bool PresetLibrary::RenameItem(const std::string& category, const std::string& o
   if (!CheckNames({&category, &oldName, &newName})) return false;
   const std::string from = ItemPath(category, oldName);
   struct stat st {};
-  if (lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+  const bool own = lstat(from.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (const std::string* shared = own ? nullptr : SharedItemRoot(category, oldName)) {
+    return Done(false, Quoted(oldName) + " is a factory item in the read-only folder " + Quoted(*shared) +
+                           " and cannot be renamed.");
+  }
+  if (SharedItemRoot(category, newName) != nullptr) {
+    return Done(false, "The item could not be renamed to " + Quoted(newName) +
+                           ": a factory item in " + Quoted(category) + " has that name.");
+  }
+  if (!own) {
     return Done(false, "There is no item " + Quoted(oldName) + " in " + Quoted(category) + ".");
   }
   const bool ok = RenameWithoutReplacing(from, ItemPath(category, newName));
@@ -290,6 +337,12 @@ bool PresetLibrary::DeleteItem(int categoryIndex, const std::string& name) {
   if (!CheckNames({&category, &name})) return false;
   const std::string path = ItemPath(category, name);
   struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    if (const std::string* shared = SharedItemRoot(category, name)) {
+      return Done(false, Quoted(name) + " is a factory item in the read-only folder " + Quoted(*shared) +
+                             " and cannot be deleted.");
+    }
+  }
   // unlink removes a linked item's link, never the file it points at.
   const bool ok =
       lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && unlink(path.c_str()) == 0;
@@ -315,6 +368,41 @@ std::optional<PresetLibrary::Entry> PresetLibrary::PreviousItem(const std::strin
 std::string PresetLibrary::ItemPath(const std::string& category, const std::string& name) const {
   if (root_.empty() || !IsValidName(category) || !IsValidName(name)) return {};
   return CategoryPath(category) + "/" + name + "." + kind_.extension;
+}
+
+std::string PresetLibrary::ReadPath(const std::string& category, const std::string& name) const {
+  const std::string own = ItemPath(category, name);
+  if (own.empty() || Exists(own)) return own;
+  const std::string* shared = SharedItemRoot(category, name);
+  if (shared == nullptr) return own;
+  return *shared + (shared->ends_with('/') ? "" : "/") + category + "/" + name + "." + kind_.extension;
+}
+
+bool PresetLibrary::IsShared(const std::string& category, const std::string& name) const {
+  const std::string own = ItemPath(category, name);
+  return !own.empty() && !Exists(own) && SharedItemRoot(category, name) != nullptr;
+}
+
+const std::string* PresetLibrary::SharedCategoryRoot(const std::string& category) const {
+  if (!IsValidName(category)) return nullptr;
+  for (const std::string& root : sharedRoots_) {
+    struct stat st {};
+    const std::string path = root + (root.ends_with('/') ? "" : "/") + category;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return &root;
+  }
+  return nullptr;
+}
+
+const std::string* PresetLibrary::SharedItemRoot(const std::string& category,
+                                                 const std::string& name) const {
+  if (!IsValidName(category) || !IsValidName(name)) return nullptr;
+  for (const std::string& root : sharedRoots_) {
+    struct stat st {};
+    const std::string path =
+        root + (root.ends_with('/') ? "" : "/") + category + "/" + name + "." + kind_.extension;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return &root;
+  }
+  return nullptr;
 }
 
 std::string PresetLibrary::CategoryPath(const std::string& category) const {

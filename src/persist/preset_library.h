@@ -9,6 +9,13 @@
 // anything. Deleting never follows a symbolic link: a linked category or
 // item loses only its link.
 //
+// Beside its own root a library may list shared, read-only roots (the
+// factory content): their categories and items appear in the same lists,
+// and where a category and item name meet the root's own file wins. Nothing
+// is ever written, renamed or removed in a shared root: saving goes to the
+// own root, and an operation on a shared item or on a category that shared
+// roots also hold fails with a message saying so.
+//
 // Operations report by their result; lastError() says why the last one
 // failed. The only message the library shows itself is the overwrite question.
 // Thread: the user-interface thread (or the thread making the instrument).
@@ -42,17 +49,21 @@ class PresetLibrary {
 
   static constexpr std::string_view kUserSuffix = "(User)";
 
-  // Stores both and rescans.
+  // Stores both and rescans. The shared roots are SharedLibraryRoots(root):
+  // the shared folders' matching subfolders for the user's own libraries,
+  // none for any other root.
   void Init(std::string root, LibraryKind kind);
   // Stores both without reading the disk (an instance made while a host only
   // scans the plug-in touches no files); Rescan lists it later.
   void Configure(std::string root, LibraryKind kind);
+  // The same with the shared roots given, in search order.
+  void Configure(std::string root, LibraryKind kind, std::vector<std::string> sharedRoots);
   // Reads the categories and their items again, both sorted by name without
   // regard to case. A missing root gives an empty library.
   void Rescan();
 
-  // Copies the kind into the reader and opens the item's file; the reader
-  // checks the header. True when open.
+  // Copies the kind into the reader and opens the item's file (ReadPath);
+  // the reader checks the header. True when open.
   bool OpenForRead(const std::string& category, const std::string& name,
                    ParameterFileReader& reader);
   // Saves as name + "(User)" unless it already ends so; asks before
@@ -79,12 +90,18 @@ class PresetLibrary {
   std::optional<Entry> NextItem(const std::string& category, const std::string& name) const;
   std::optional<Entry> PreviousItem(const std::string& category, const std::string& name) const;
 
-  // root + "/" + category + "/" + name + "." + extension, or empty when a
-  // name is not acceptable.
+  // root + "/" + category + "/" + name + "." + extension (where the item is
+  // written), or empty when a name is not acceptable.
   std::string ItemPath(const std::string& category, const std::string& name) const;
+  // Where the item is read from: the own root's file when it exists, else the
+  // first shared root's that exists, else ItemPath.
+  std::string ReadPath(const std::string& category, const std::string& name) const;
+  // True when the item is read from a shared root.
+  bool IsShared(const std::string& category, const std::string& name) const;
   static bool IsValidName(std::string_view name);
 
   const std::string& root() const { return root_; }
+  const std::vector<std::string>& sharedRoots() const { return sharedRoots_; }
   const LibraryKind& kind() const { return kind_; }
   const std::vector<Category>& categories() const { return categories_; }
   // Every (category, item) pair in listing order.
@@ -99,8 +116,13 @@ class PresetLibrary {
   bool Fail(std::string why);
   bool Done(bool ok, std::string whyNot);
   int FindEntry(const std::string& category, const std::string& name) const;
+  // The first shared root holding the category's folder, or null.
+  const std::string* SharedCategoryRoot(const std::string& category) const;
+  // The first shared root holding the item's file, or null.
+  const std::string* SharedItemRoot(const std::string& category, const std::string& name) const;
 
   std::string root_;
+  std::vector<std::string> sharedRoots_;
   LibraryKind kind_;
   std::vector<Category> categories_;
   std::vector<Entry> flat_;
