@@ -326,6 +326,9 @@ Verdict ReadAndApply(Zelvane& z, Reader& r, std::string& why, bool restore) {
     ~Reenable() { z.enabled().SetValue(1.0f); }
   } reenable{z};
   ApplyBody(z, *image, true);
+  // A new sound: the master filters start where it sets them.
+  z.masterFilter(0).SettleCutoff();
+  z.masterFilter(1).SettleCutoff();
   return Verdict::kWhole;
 }
 

@@ -163,6 +163,37 @@ TEST_F(PatchTest, NewerBodiesAreRefusedQuietlyAndPlayingGoesOn) {
   EXPECT_FLOAT_EQ(z->masterVolume().GetValue(), 0.4f);
 }
 
+// A loaded sound starts with its master filters where it sets them: a low
+// cut at 18 kHz loaded over the open default thins a low note from the first
+// block on, not after a block of the note at full strength.
+TEST_F(PatchTest, ALoadedLowCutHoldsFromTheFirstBlock) {
+  z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  z->dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+  Zelvane source(Host, InstanceOptions{""});
+  source.masterFilter(0).enabled().SetValue(1.0f);
+  source.masterFilter(0).cutoff().SetValue(18000.0f);
+  EventEnvelope& amplitude = source.voiceSettings(0).line(VoiceSettings::kAmplitude);
+  amplitude.Clear();
+  amplitude.Append(0.0f, 1.0f);  // full strength from the first frame
+  amplitude.Append(441000.0f, 1.0f);
+  const std::string body = source.GetState();
+  ASSERT_TRUE(z->SetState(body.data(), body.size()));
+  z->NoteOn(0, 36, 100, 0);
+  auto peak = [&] {
+    std::vector<float> l(512), r(512);
+    float* out[2] = {l.data(), r.data()};
+    z->processReplacing(nullptr, out, 512);
+    float m = 0.0f;
+    for (float v : l) m = std::max(m, std::abs(v));
+    return m;
+  };
+  const float first = peak();
+  float later = 0.0f;
+  for (int i = 0; i < 8; ++i) later = std::max(later, peak());
+  EXPECT_GT(later, 0.0f);
+  EXPECT_LT(first, 2.0f * later);
+}
+
 // A body of an older level, written field by field.
 std::string OldBody(float version, float voiceVersion) {
   const int level = patch::Level(version);

@@ -200,8 +200,9 @@ void Texture(Zelvane& z, const TextureVoicing& p) {
   z.timeFreeze().SetValue(p.freeze ? 1.0f : 0.0f);
   z.SetPadAssignment(5, 0, true, 4, kVectorX);
   z.SetPadAssignment(5, 1, true, 4, kFilterFreq);
-  z.masterFilter(0).enabled().SetValue(1.0f);
-  z.masterFilter(0).cutoff().SetValue(p.filterType == 2 ? 12000.0f : 9000.0f);
+  // The high cut (the second master filter): the first is the low cut.
+  z.masterFilter(1).enabled().SetValue(1.0f);
+  z.masterFilter(1).cutoff().SetValue(p.filterType == 2 ? 12000.0f : 9000.0f);
   Effects(z, 0.6f, 1.5f, 0.55f, p.drive);
 }
 

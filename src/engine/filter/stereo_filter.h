@@ -61,6 +61,9 @@ class StereoFilter : public DSPComponent {
   Parameter& type() { return type_; }
   float targetCutoff() const { return targetCutoff_.load(std::memory_order_relaxed); }
   float currentCutoff() const { return currentCutoff_; }
+  // The next block starts at the cutoff set rather than gliding to it from
+  // the last one (a sound loaded, not a knob turned). Under the block lock.
+  void SettleCutoff() { currentCutoff_ = targetCutoff(); }
   void SetLowCutoffDamping(bool on) { damping_ = on; }
 
  protected:
