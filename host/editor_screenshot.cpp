@@ -30,8 +30,17 @@ std::optional<EditorDrag> ParseEditorDrag(const std::string& text) {
   return d;
 }
 
+std::optional<int> ParseEditorDialog(const std::string& text) {
+  using namespace editor_commands;
+  if (text == "save") return kSaveDialog;
+  if (text == "browser") return kWaveBrowser;
+  if (text == "editor") return kWaveEditor;
+  if (text == "timeline") return kTimelinePresets;
+  return std::nullopt;
+}
+
 void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, EditorPage page,
-                           const std::vector<EditorDrag>& drags) {
+                           const std::vector<EditorDrag>& drags, std::optional<int> dialog) {
   using namespace editor_commands;
   if (OutputFile::IsStandardOutput(path)) throw HostError("the screenshot needs a file name, not -");
   OutputFile out(path);
@@ -45,8 +54,10 @@ void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, Edit
     plugin.Dispatch(vst2::effVendorSpecific, kTag, kAdvance, nullptr, 300.0f);
   }
   // The plug-in writes the file by name: the temporary one beside the target.
-  const bool written = plugin.Dispatch(vst2::effVendorSpecific, kTag, kWritePng,
-                                       const_cast<char*>(out.writePath().c_str())) == 1;
+  char* target = const_cast<char*>(out.writePath().c_str());
+  const bool written = dialog ? plugin.Dispatch(vst2::effVendorSpecific, kTag, kDialogPng, target,
+                                                static_cast<float>(*dialog)) == 1
+                              : plugin.Dispatch(vst2::effVendorSpecific, kTag, kWritePng, target) == 1;
   plugin.Dispatch(vst2::effEditClose);
   if (!written) throw HostError("cannot write " + path + ": the plug-in could not write the PNG");
   out.Commit();

@@ -25,10 +25,16 @@ using EditorDrag = std::array<int, 4>;
 // "X0,Y0,X1,Y1" within the editor's size; empty for anything else.
 std::optional<EditorDrag> ParseEditorDrag(const std::string& text);
 
-// The drags are made on the page, in order, before the image is taken.
+// The dialogs --dialog pictures instead of the editor, by their names:
+// "save", "browser", "editor" (the wave editor), "timeline"; empty for
+// anything else.
+std::optional<int> ParseEditorDialog(const std::string& text);
+
+// The drags are made on the page, in order, before the image is taken; with
+// a dialog, the image is the dialog's, opened over that page.
 // Throws HostError when the plug-in has no headless editor, OutputError or
 // HostError when the file cannot be written.
 void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, EditorPage page,
-                           const std::vector<EditorDrag>& drags = {});
+                           const std::vector<EditorDrag>& drags = {}, std::optional<int> dialog = {});
 
 }  // namespace zhost

@@ -80,6 +80,8 @@ void PrintHelp(std::FILE* out) {
       "                         (or 1); default synth\n"
       "  --drag X0,Y0,X1,Y1   for --screenshot: a left-button drag in the editor (its\n"
       "                         pixels, 767 x 638) before the image is taken; repeatable\n"
+      "  --dialog NAME        for --screenshot: the picture of a dialog instead: save,\n"
+      "                         browser (waves), editor (waves) or timeline (presets)\n"
       "  -h, --help           show this help\n"
       "\n"
       "A render that takes more than two seconds shows its progress on the standard\n"
@@ -127,13 +129,14 @@ struct CommandLine {
   std::string screenshotPath;
   zhost::EditorPage page = zhost::EditorPage::kSynth;
   std::vector<zhost::EditorDrag> drags;
+  std::optional<int> dialog;
   bool help = false;
 };
 
 CommandLine Parse(int argc, char** argv) {
   enum Option {
     kPlugin = 256, kMidi, kRate, kBlock, kTempo, kTail, kBits, kParam, kListParams,
-    kPatch, kState, kSaveState, kListPatches, kEditor, kScreenshot, kPage, kDrag, kMaxLength
+    kPatch, kState, kSaveState, kListPatches, kEditor, kScreenshot, kPage, kDrag, kDialog, kMaxLength
   };
   static const option kOptions[] = {{"plugin", required_argument, nullptr, kPlugin},
                                     {"midi", required_argument, nullptr, kMidi},
@@ -153,6 +156,7 @@ CommandLine Parse(int argc, char** argv) {
                                     {"screenshot", required_argument, nullptr, kScreenshot},
                                     {"page", required_argument, nullptr, kPage},
                                     {"drag", required_argument, nullptr, kDrag},
+                                    {"dialog", required_argument, nullptr, kDialog},
                                     {"max-length", required_argument, nullptr, kMaxLength},
                                     {"help", no_argument, nullptr, 'h'},
                                     {nullptr, 0, nullptr, 0}};
@@ -243,6 +247,12 @@ CommandLine Parse(int argc, char** argv) {
         } else {
           throw UsageError(std::string("--drag wants X0,Y0,X1,Y1 inside the editor's 767 x 638, not '") + optarg +
                            "'");
+        }
+        break;
+      case kDialog:
+        cl.dialog = zhost::ParseEditorDialog(optarg);
+        if (!cl.dialog) {
+          throw UsageError(std::string("--dialog wants save, browser, editor or timeline, not '") + optarg + "'");
         }
         break;
       case kMaxLength:
@@ -336,7 +346,7 @@ int Run(CommandLine cl, bool& wavWritten) {
   if (cl.editor) return zhost::RunEditorSession(cl.job, sequence);
   zhost::RenderJob job(cl.job);
   if (!cl.screenshotPath.empty()) {
-    zhost::WriteEditorScreenshot(job.plugin(), cl.screenshotPath, cl.page, cl.drags);
+    zhost::WriteEditorScreenshot(job.plugin(), cl.screenshotPath, cl.page, cl.drags, cl.dialog);
     std::fprintf(report, "wrote %s\n", cl.screenshotPath.c_str());
     return 0;
   }

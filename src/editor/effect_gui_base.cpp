@@ -115,6 +115,9 @@ vst2::VstIntPtr EffectGUIBase::Command(vst2::VstIntPtr command, void* ptr, float
                      CAIRO_STATUS_SUCCESS
                  ? 1
                  : 0;
+    case kDialogPng:
+      if (headless_ == nullptr || ptr == nullptr) return 0;
+      return DialogPicture(static_cast<int>(opt), static_cast<const char*>(ptr)) ? 1 : 0;
     case kSelectPage:
       SelectPage(static_cast<int>(opt));
       Idle();

@@ -40,6 +40,9 @@ class EffectGUIBase : public gui::Window {
 
   // The host's idle: events, timers, the instrument's requests, painting.
   virtual void Idle();
+  // Our host's picture of a dialog (editor_commands::Dialog) drawn headless
+  // into a PNG at path; the dialog is opened, pictured and closed.
+  virtual bool DialogPicture(int /*dialog*/, const char* /*path*/) { return false; }
   // A key the host passed on: its character, virtual key and modifier bits
   // (shift 1, alt 2, control 4 or 8 as hosts differ). True when used.
   virtual bool HostKey(int /*character*/, int /*virtualKey*/, int /*modifiers*/) { return false; }

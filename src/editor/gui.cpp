@@ -1,14 +1,19 @@
 #include "editor/gui.h"
 
+#include <cairo.h>
+
 #include "editor/edit_gesture_watch.h"
 #include "editor/library/patch_save_dialog.h"
 #include "editor/library/preset_gui.h"
+#include "editor/library/timeline_preset_dlg.h"
 #include "editor/pages.h"
 #include "editor/synth_gui.h"
 #include "engine/instrument/zelvane.h"
 #include "gui/controls/skin_images.h"
 #include "gui/popup_menu.h"
 #include "persist/data_folders.h"
+#include "platform/headless_platform.h"
+#include "shell/editor_commands.h"
 #include "shell/instrument_editor.h"
 #include "shell/message_box.h"
 
@@ -154,6 +159,41 @@ bool GUI::HostKey(int character, int /*virtualKey*/, int modifiers) {
     case HistoryKey::kNone: return false;
   }
   return false;
+}
+
+bool GUI::DialogPicture(int dialog, const char* path) {
+  using namespace editor_commands;
+  platform::HeadlessPlatform* h = headless();
+  Zelvane* z = zelvane();
+  if (h == nullptr || z == nullptr || path == nullptr || dialog < kSaveDialog || dialog > kTimelinePresets) {
+    return false;
+  }
+  bool written = false;
+  int turns = 0;
+  // Inside the dialog's modal loop: once it has painted, its picture, then
+  // the window manager's close (which ends any box it asks in turn).
+  h->SetModalStep([&] {
+    platform::HeadlessWindow* w = h->Topmost(platform::WindowKind::kFloating);
+    if (w == nullptr || ++turns < 3) return;
+    if (!written) written = cairo_surface_write_to_png(w->backing(), path) == CAIRO_STATUS_SUCCESS;
+    w->client()->NativeCloseRequested();
+  });
+  switch (dialog) {
+    case kSaveDialog: RunFileCommand(kSaveAs); break;
+    case kWaveBrowser:
+    case kWaveEditor:
+      SelectPage(kSynthPage);
+      if (auto* synth = dynamic_cast<SynthGUI*>(pageObject_.get())) synth->ButtonClicked(dialog == kWaveBrowser ? 0 : 1);
+      break;
+    case kTimelinePresets: {
+      TimelinePresetDlg presets(*z, TimelinePresetDlg::kLoad);
+      if (presets.Create(this)) presets.RunModal();
+      break;
+    }
+    default: break;
+  }
+  h->SetModalStep(nullptr);
+  return written;
 }
 
 void GUI::ShowSplash() {

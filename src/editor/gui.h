@@ -50,6 +50,7 @@ class GUI : public EffectGUIBase, public gui::ButtonListener {
   void ButtonClicked(int id) override;
   // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; other keys stay the host's.
   bool HostKey(int character, int virtualKey, int modifiers) override;
+  bool DialogPicture(int dialog, const char* path) override;
   // The File menu's command, as if chosen from the menu.
   void RunFileCommand(int command);
   void UpdatePatchName();

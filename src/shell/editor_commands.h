@@ -19,6 +19,10 @@ enum Command : vst2::VstIntPtr {
   kWritePng = 4,      // ptr: a zero-terminated path; answers 1 when written
   kSelectPage = 5,    // opt: page 0, 1 or 2
   kDrag = 6,          // ptr: int[4] {x0, y0, x1, y1} in the editor; a left-button drag
+  kDialogPng = 7,     // ptr: a zero-terminated path, opt: a Dialog; answers 1 when written
 };
+
+// The dialogs kDialogPng opens, pictures and closes again.
+enum Dialog { kSaveDialog = 0, kWaveBrowser = 1, kWaveEditor = 2, kTimelinePresets = 3 };
 
 }  // namespace editor_commands

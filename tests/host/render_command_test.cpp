@@ -194,6 +194,14 @@ TEST_F(RenderCommand, ScreenshotDrawsTheEditorWithoutADisplayOrAnInstalledSkin) 
   o = Run({"--screenshot", dir.File("dragged.png"), "--page", "perform", "--drag", "65,195,110,150"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   EXPECT_FALSE(Slurp(dir.File("dragged.png")) == Slurp(shot));
+  // A dialog's picture instead: the save dialog at its own size; a name
+  // that is no dialog is refused.
+  o = Run({"--screenshot", dir.File("save.png"), "--dialog", "save"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(PngSize(dir.File("save.png")), (std::pair<int, int>{300, 300}));
+  o = Run({"--screenshot", shot, "--dialog", "about"});
+  EXPECT_EQ(o.exitCode, 2);
+  EXPECT_NE(o.err.find("--dialog"), std::string::npos);
   for (const char* bad : {"65,195,110", "65,195,110,150,1", "-1,0,0,0", "0,0,767,0", "a,b,c,d"}) {
     o = Run({"--screenshot", shot, "--drag", bad});
     EXPECT_EQ(o.exitCode, 2) << bad;

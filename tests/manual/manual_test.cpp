@@ -88,13 +88,13 @@ TEST(ManualTest, IsAPdfOfNumberedPagesWithThePicturesAndTheSkinsFonts) {
   const auto count = pdf.find("/Count ", tree);
   ASSERT_NE(count, std::string::npos);
   EXPECT_EQ(std::stoul(pdf.substr(count + 7, 12)), pages.size());
-  // The four pictures of the editor, each embedded once.
+  // The eight pictures (four of the editor, four of its dialogs), each embedded once.
   int pictures = 0;
   for (const auto& page : pages) {
     for (const std::string& line : page) pictures += line.rfind("[picture ", 0) == 0;
   }
-  EXPECT_EQ(pictures, 4);
-  EXPECT_EQ(CountOf(pdf, "/Subtype /Image"), 4);
+  EXPECT_EQ(pictures, 8);
+  EXPECT_EQ(CountOf(pdf, "/Subtype /Image"), 8);
   // fontconfig found the skin's fonts, not a fallback.
   EXPECT_GT(CountOf(pdf, "LiberationSans"), 0);
   EXPECT_GT(CountOf(pdf, "LiberationMono"), 0);
