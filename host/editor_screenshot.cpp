@@ -40,11 +40,11 @@ std::optional<int> ParseEditorDialog(const std::string& text) {
 }
 
 void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, EditorPage page,
-                           const std::vector<EditorDrag>& drags, std::optional<int> dialog) {
+                           const std::vector<EditorDrag>& drags, std::optional<int> dialog, double scale) {
   using namespace editor_commands;
   if (OutputFile::IsStandardOutput(path)) throw HostError("the screenshot needs a file name, not -");
   OutputFile out(path);
-  if (plugin.Dispatch(vst2::effVendorSpecific, kTag, kOpenHeadless) != 1) {
+  if (plugin.Dispatch(vst2::effVendorSpecific, kTag, kOpenHeadless, nullptr, static_cast<float>(scale)) != 1) {
     throw HostError("the plug-in has no editor to draw without a display");
   }
   plugin.Dispatch(vst2::effVendorSpecific, kTag, kSelectPage, nullptr, static_cast<float>(page));

@@ -31,10 +31,12 @@ std::optional<EditorDrag> ParseEditorDrag(const std::string& text);
 std::optional<int> ParseEditorDialog(const std::string& text);
 
 // The drags are made on the page, in order, before the image is taken; with
-// a dialog, the image is the dialog's, opened over that page.
+// a dialog, the image is the dialog's, opened over that page. scale: the
+// editor's (1, 1.5 or 2); the drags stay in its own pixels.
 // Throws HostError when the plug-in has no headless editor, OutputError or
 // HostError when the file cannot be written.
 void WriteEditorScreenshot(PluginInstance& plugin, const std::string& path, EditorPage page,
-                           const std::vector<EditorDrag>& drags = {}, std::optional<int> dialog = {});
+                           const std::vector<EditorDrag>& drags = {}, std::optional<int> dialog = {},
+                           double scale = 1.0);
 
 }  // namespace zhost

@@ -79,16 +79,29 @@ class HostWindow {
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         sizeof windowClass, windowClass);
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, protocols_, XCB_ATOM_ATOM, 32, 1, &delete_);
-    // The editor has one size: the window keeps it.
+    FixSize(width, height);
+    xcb_map_window(c_, window_);
+    xcb_flush(c_);
+    return window_;
+  }
+
+  // The editor asked for another size (its scale changed).
+  void Resize(int width, int height) {
+    if (window_ == XCB_NONE) return;
+    FixSize(width, height);
+    const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(c_);
+  }
+
+  // The editor has one size at a time: the window keeps it.
+  void FixSize(int width, int height) {
     std::uint32_t hints[18] = {};
     hints[0] = 16 | 32;  // PMinSize | PMaxSize
     hints[5] = hints[7] = static_cast<std::uint32_t>(width);
     hints[6] = hints[8] = static_cast<std::uint32_t>(height);
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
                         18, hints);
-    xcb_map_window(c_, window_);
-    xcb_flush(c_);
-    return window_;
   }
 
   // Handles what came; false once the user closed the window or the
@@ -214,6 +227,7 @@ int RunEditorSession(const RenderJobOptions& options, const MidiSequence& sequen
       const Clock::time_point now = Clock::now();
       if (now >= nextIdle) {
         plugin.Dispatch(vst2::effEditIdle);
+        if (const auto size = plugin.TakeSizeRequest()) host.Resize(size->first, size->second);
         // A late idle is not made up for: the next one is a period away.
         nextIdle += std::chrono::milliseconds(kEditorIdleMs);
         if (nextIdle <= now) nextIdle = now + std::chrono::milliseconds(kEditorIdleMs);

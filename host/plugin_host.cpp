@@ -186,6 +186,11 @@ std::vector<PluginInstance::AutomationEvent> PluginInstance::TakeAutomation() {
   return taken;
 }
 
+std::optional<std::pair<int, int>> PluginInstance::TakeSizeRequest() {
+  std::lock_guard lock(automationMutex_);
+  return std::exchange(sizeRequest_, std::nullopt);
+}
+
 std::vector<PluginInstance::EditEvent> PluginInstance::TakeEdits() {
   std::lock_guard lock(automationMutex_);
   std::vector<EditEvent> taken;
@@ -227,6 +232,12 @@ vst2::VstIntPtr PluginInstance::HandleCallback(vst2::VstInt32 opcode, vst2::VstI
     }
     case vst2::audioMasterCurrentId:
       return effect_ != nullptr ? effect_->uniqueID : 0;
+    case vst2::audioMasterSizeWindow: {
+      if (index <= 0 || value <= 0) return 0;
+      std::lock_guard lock(automationMutex_);
+      sizeRequest_ = {index, static_cast<int>(value)};
+      return 1;
+    }
     case vst2::audioMasterWantMidi:
       ++wantMidi_;
       return 1;

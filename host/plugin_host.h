@@ -11,7 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/vst2_abi.h"
@@ -126,6 +128,9 @@ class PluginInstance {
     float value;  // automation only
   };
   std::vector<EditEvent> TakeEdits();
+  // The editor's last audioMasterSizeWindow request (width, height), taken
+  // once; none when it asked for nothing since.
+  std::optional<std::pair<int, int>> TakeSizeRequest();
   int wantMidiCount() const { return wantMidi_.load(); }
   int timeRequests() const { return timeRequests_.load(); }
 
@@ -149,6 +154,7 @@ class PluginInstance {
   std::mutex automationMutex_;
   std::vector<AutomationEvent> automation_;
   std::vector<EditEvent> edits_;
+  std::optional<std::pair<int, int>> sizeRequest_;
   std::vector<unsigned char> eventStorage_;
 };
 

@@ -82,6 +82,8 @@ void PrintHelp(std::FILE* out) {
       "                         pixels, 767 x 638) before the image is taken; repeatable\n"
       "  --dialog NAME        for --screenshot: the picture of a dialog instead: save,\n"
       "                         browser (waves), editor (waves) or timeline (presets)\n"
+      "  --scale S            for --screenshot: the editor at 1, 1.5 or 2 screen pixels\n"
+      "                         per pixel of its own (default 1)\n"
       "  -h, --help           show this help\n"
       "\n"
       "A render that takes more than two seconds shows its progress on the standard\n"
@@ -130,13 +132,14 @@ struct CommandLine {
   zhost::EditorPage page = zhost::EditorPage::kSynth;
   std::vector<zhost::EditorDrag> drags;
   std::optional<int> dialog;
+  double scale = 1.0;
   bool help = false;
 };
 
 CommandLine Parse(int argc, char** argv) {
   enum Option {
     kPlugin = 256, kMidi, kRate, kBlock, kTempo, kTail, kBits, kParam, kListParams,
-    kPatch, kState, kSaveState, kListPatches, kEditor, kScreenshot, kPage, kDrag, kDialog, kMaxLength
+    kPatch, kState, kSaveState, kListPatches, kEditor, kScreenshot, kPage, kDrag, kDialog, kScale, kMaxLength
   };
   static const option kOptions[] = {{"plugin", required_argument, nullptr, kPlugin},
                                     {"midi", required_argument, nullptr, kMidi},
@@ -157,6 +160,7 @@ CommandLine Parse(int argc, char** argv) {
                                     {"page", required_argument, nullptr, kPage},
                                     {"drag", required_argument, nullptr, kDrag},
                                     {"dialog", required_argument, nullptr, kDialog},
+                                    {"scale", required_argument, nullptr, kScale},
                                     {"max-length", required_argument, nullptr, kMaxLength},
                                     {"help", no_argument, nullptr, 'h'},
                                     {nullptr, 0, nullptr, 0}};
@@ -255,6 +259,14 @@ CommandLine Parse(int argc, char** argv) {
           throw UsageError(std::string("--dialog wants save, browser, editor or timeline, not '") + optarg + "'");
         }
         break;
+      case kScale: {
+        const std::string s = optarg;
+        if (s != "1" && s != "1.5" && s != "2") {
+          throw UsageError("--scale wants 1, 1.5 or 2, not '" + s + "'");
+        }
+        cl.scale = std::stod(s);
+        break;
+      }
       case kMaxLength:
         cl.job.maxSeconds = ParseNumber(optarg, "max-length", 0.0, 1e9);
         break;
@@ -346,7 +358,7 @@ int Run(CommandLine cl, bool& wavWritten) {
   if (cl.editor) return zhost::RunEditorSession(cl.job, sequence);
   zhost::RenderJob job(cl.job);
   if (!cl.screenshotPath.empty()) {
-    zhost::WriteEditorScreenshot(job.plugin(), cl.screenshotPath, cl.page, cl.drags, cl.dialog);
+    zhost::WriteEditorScreenshot(job.plugin(), cl.screenshotPath, cl.page, cl.drags, cl.dialog, cl.scale);
     std::fprintf(report, "wrote %s\n", cl.screenshotPath.c_str());
     return 0;
   }

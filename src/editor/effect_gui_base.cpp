@@ -5,6 +5,7 @@
 #include "gui/listeners.h"
 #include "platform/headless_platform.h"
 #include "platform/platform_factory.h"
+#include "platform/scale_setting.h"
 #include "shell/audio_effect.h"
 #include "shell/editor_commands.h"
 #include "shell/instrument_base.h"
@@ -30,19 +31,39 @@ InstrumentEditor* EffectGUIBase::board() const {
   return instrument_ != nullptr ? &instrument_->editorBoard() : nullptr;
 }
 
+double EffectGUIBase::scale() const { return platform_ != nullptr ? platform_->scale() : platform::EditorScale(); }
+
+void EffectGUIBase::ScaledSize(int& width, int& height) const {
+  const double s = scale();
+  width = platform::ToDevice(Width(), s);
+  height = platform::ToDevice(Height(), s);
+}
+
+void EffectGUIBase::ChangeScale(double scale) {
+  if (platform_ == nullptr || scale == platform_->scale()) return;
+  platform::StoreScale(scale);
+  platform_->SetScale(scale);
+  int w = 0, h = 0;
+  ScaledSize(w, h);
+  effect_->callHost(vst2::audioMasterSizeWindow, w, h);
+}
+
 bool EffectGUIBase::Open(void* parentWindow) {
   std::unique_ptr<platform::Platform> p = platform::CreateDisplayPlatform();
   if (p == nullptr) return false;
-  return OpenOn(std::move(p), reinterpret_cast<std::uintptr_t>(parentWindow));
+  return OpenOn(std::move(p), reinterpret_cast<std::uintptr_t>(parentWindow), platform::EditorScale());
 }
 
-bool EffectGUIBase::OpenHeadless() { return OpenOn(std::make_unique<platform::HeadlessPlatform>(), 0); }
+bool EffectGUIBase::OpenHeadless(double scale) {
+  return OpenOn(std::make_unique<platform::HeadlessPlatform>(), 0, scale);
+}
 
-bool EffectGUIBase::OpenOn(std::unique_ptr<platform::Platform> p, std::uintptr_t parent) {
+bool EffectGUIBase::OpenOn(std::unique_ptr<platform::Platform> p, std::uintptr_t parent, double scale) {
   if (isOpen()) Close();  // a host opening twice gets a fresh editor
   if (p == nullptr || !p->ok()) return false;
   gui::SetUserInterfaceThread();
   gui::timers::Install();
+  p->SetScale(scale);
   platform_ = std::move(p);
   headless_ = dynamic_cast<platform::HeadlessPlatform*>(platform_.get());
   instrument_ = dynamic_cast<InstrumentBase*>(instrument_registry::Find(effect_));
@@ -85,7 +106,8 @@ void EffectGUIBase::Idle() {
 
 vst2::VstIntPtr EffectGUIBase::Command(vst2::VstIntPtr command, void* ptr, float opt) {
   using namespace editor_commands;
-  if (command == kOpenHeadless) return OpenHeadless() ? 1 : 0;
+  // opt: the scale to picture the editor at (0 for 1x).
+  if (command == kOpenHeadless) return OpenHeadless(opt > 0 ? opt : 1.0) ? 1 : 0;
   if (!isOpen()) return 0;
   switch (command) {
     case kAdvance:

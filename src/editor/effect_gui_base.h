@@ -30,11 +30,20 @@ class EffectGUIBase : public gui::Window {
   int Width() const;
   int Height() const;
 
+  // The size the host gives the editor: its own at the editor's scale (the
+  // open editor's, else the user's setting).
+  void ScaledSize(int& width, int& height) const;
+  double scale() const;
+  // Shows the open editor at another scale, keeps it as the user's setting
+  // and asks the host for the new size.
+  void ChangeScale(double scale);
+
   // parentWindow: the host's X11 window id (what effEditOpen carries). False
   // when there is no display to open on.
   bool Open(void* parentWindow);
-  bool OpenHeadless();
-  bool OpenOn(std::unique_ptr<platform::Platform> platform, std::uintptr_t parent);
+  // At 1x unless a scale is given: pictures do not follow the user's setting.
+  bool OpenHeadless(double scale = 1.0);
+  bool OpenOn(std::unique_ptr<platform::Platform> platform, std::uintptr_t parent, double scale = 1.0);
   void Close();
   bool isOpen() const { return top_ != nullptr; }
 

@@ -13,6 +13,7 @@
 #include "gui/popup_menu.h"
 #include "persist/data_folders.h"
 #include "platform/headless_platform.h"
+#include "platform/scale_setting.h"
 #include "shell/editor_commands.h"
 #include "shell/instrument_editor.h"
 #include "shell/message_box.h"
@@ -142,7 +143,21 @@ void GUI::ButtonClicked(int id) {
       menu.AddItem("Save", kSave);
       menu.AddItem("Save As..", kSaveAs);
       menu.AddItem("Reset Patch", kResetPatch);
-      if (const auto choice = menu.Show(*this, 75, 16)) RunFileCommand(choice->id);
+      menu.AddSeparator();
+      gui::PopupMenu& size = menu.AddSubmenu("Editor size");
+      for (const double s : platform::kScales) {
+        const auto percent = static_cast<int>(s * 100);
+        size.AddItem(std::to_string(percent) + "%", kEditorSize, percent,
+                     s == scale() ? gui::PopupMenu::kChecked : 0u);
+      }
+      if (const auto choice = menu.Show(*this, 75, 16)) {
+        // The menu is gone before the editor changes size under it.
+        if (choice->id == kEditorSize) {
+          ChangeScale(static_cast<double>(choice->data) / 100.0);
+        } else {
+          RunFileCommand(choice->id);
+        }
+      }
       break;
     }
     default: break;

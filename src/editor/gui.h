@@ -34,7 +34,7 @@ class GUI : public EffectGUIBase, public gui::ButtonListener {
     kHelp = 0, kAbout = 1, kSynthTab = 2, kPerformTab = 3, kPresetTab = 4, kPreviousPatch = 5,
     kNextPatch = 6, kFile = 7, kUndo = 8, kRedo = 9,
   };
-  enum FileCommand { kSave = 0, kSaveAs = 1, kResetPatch = 2 };
+  enum FileCommand { kSave = 0, kSaveAs = 1, kResetPatch = 2, kEditorSize = 3 };
   static constexpr const char* kHelpMissing = "Could not find the help file in the expected place:\n\n";
 
   explicit GUI(AudioEffectX* effect);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -115,8 +116,8 @@ FileRead ReadWholeFile(const std::string& path, std::vector<unsigned char>& byte
 }
 
 // The built-in image of that name, decoded by the first image to ask while
-// no other holds it; null when there is none.
-Surface BuiltinSurface(const std::string& name) {
+// no other holds it; null when there is none. scale: the one it is drawn for.
+Surface BuiltinSurface(const std::string& name, double scale = 1.0) {
   const BuiltinSkinImage* image = FindBuiltinSkinImage(name);
   if (image == nullptr) return {};
   // Weak: the pixels go with the last image showing them (the last editor
@@ -133,6 +134,7 @@ Surface BuiltinSurface(const std::string& name) {
   std::string why;
   Surface s = DecodePng(image->png(), why);
   if (s == nullptr) std::fprintf(stderr, "Zelvane: the built-in skin image %s is %s\n", name.c_str(), why.c_str());
+  if (s != nullptr) cairo_surface_set_device_scale(s.get(), scale, scale);
   slot = s;
   return s;
 }
@@ -149,6 +151,9 @@ std::string SkinImageName(const std::string& path) {
 
 void Image::LoadFromFile(const std::string& path) {
   surface_.reset();
+  path_ = path;
+  builtin_ = false;
+  for (Scaled& s : scaled_) s = {};
   std::vector<unsigned char> bytes;
   std::string why;
   const FileRead read = ReadWholeFile(path, bytes, why);
@@ -161,13 +166,49 @@ void Image::LoadFromFile(const std::string& path) {
                    builtin != nullptr ? "; the built-in one is drawn instead" : "");
     }
     surface_ = std::move(builtin);
+    builtin_ = surface_ != nullptr;
     if (surface_ != nullptr) return;
   }
   throw ImageError("Error in Image::LoadFromFile.. Could not find image file: " + path);
 }
 
+cairo_surface_t* Image::ForScale(double scale) const {
+  if (scale < 1.25 || surface_ == nullptr) return surface_.get();
+  const double drawnFor = scale < 1.75 ? 1.5 : 2.0;
+  Scaled& slot = scaled_[drawnFor < 2.0 ? 0 : 1];
+  if (!slot.looked) {
+    slot.looked = true;
+    const std::string path = ScaledImageName(path_, drawnFor);
+    std::vector<unsigned char> bytes;
+    std::string why;
+    const FileRead read = ReadWholeFile(path, bytes, why);
+    if (read == FileRead::kRead) slot.surface = DecodePng(bytes, why);
+    if (slot.surface != nullptr) {
+      cairo_surface_set_device_scale(slot.surface.get(), drawnFor, drawnFor);
+    } else {
+      if (read != FileRead::kAbsent) {
+        std::fprintf(stderr, "Zelvane: the skin image %s is not used: %s\n", path.c_str(), why.c_str());
+      }
+      // The built-in one only under a built-in 1x image: a user's own 1x
+      // image wins over ours at any scale.
+      const std::string name = SkinImageName(path);
+      if (builtin_ && !name.empty()) slot.surface = BuiltinSurface(name, drawnFor);
+    }
+  }
+  return slot.surface != nullptr ? slot.surface.get() : surface_.get();
+}
+
 int Image::width() const { return surface_ ? cairo_image_surface_get_width(surface_.get()) : 0; }
 int Image::height() const { return surface_ ? cairo_image_surface_get_height(surface_.get()) : 0; }
+
+std::string ScaledImageName(const std::string& file, double scale) {
+  if (scale < 1.25) return file;
+  const std::string suffix = scale < 1.75 ? "@1.5x" : "@2x";
+  const std::size_t dot = file.rfind('.');
+  const std::size_t slash = file.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + suffix;
+  return file.substr(0, dot) + suffix + file.substr(dot);
+}
 
 void Image::Draw(GraphicsContext& g, int x, int y, int w, int h) const {
   if (!surface_) return;
@@ -176,10 +217,20 @@ void Image::Draw(GraphicsContext& g, int x, int y, int w, int h) const {
   if (h < 0) h = ih;
   if (w == 0 || h == 0 || iw == 0 || ih == 0) return;
   cairo_t* cr = g.cairo();
+  double scale = 1.0, unused = 1.0;
+  cairo_surface_get_device_scale(cairo_get_group_target(cr), &scale, &unused);
   cairo_save(cr);
-  cairo_translate(cr, x, y);
+  // The corner on a whole screen pixel: a 1.5x image then lands pixel for
+  // pixel rather than resampled half a pixel off.
+  // (The matrix leaves the surface's scale out.)
+  double dx = x, dy = y;
+  cairo_user_to_device(cr, &dx, &dy);
+  dx = std::round(dx * scale) / scale;
+  dy = std::round(dy * scale) / scale;
+  cairo_device_to_user(cr, &dx, &dy);
+  cairo_translate(cr, dx, dy);
   if (w != iw || h != ih) cairo_scale(cr, static_cast<double>(w) / iw, static_cast<double>(h) / ih);
-  cairo_set_source_surface(cr, surface_.get(), 0, 0);
+  cairo_set_source_surface(cr, ForScale(scale), 0, 0);
   // Stretched edges take the edge pixels, not a fade into nothing.
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_rectangle(cr, 0, 0, iw, ih);

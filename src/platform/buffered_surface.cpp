@@ -1,6 +1,7 @@
 #include "platform/buffered_surface.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -19,7 +20,28 @@ Rect Rect::Union(const Rect& o) const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-BufferedSurface::BufferedSurface(int width, int height) : width_(0), height_(0) {
+int ToDevice(int v, double scale) { return static_cast<int>(std::lround(v * scale)); }
+
+int FromDevice(int v, double scale) { return static_cast<int>(std::floor(v / scale)); }
+
+Rect DeviceRect(const Rect& r, double scale) {
+  if (r.Empty()) return {};
+  const int x0 = static_cast<int>(std::floor(r.x * scale)), y0 = static_cast<int>(std::floor(r.y * scale));
+  const int x1 = static_cast<int>(std::ceil((r.x + r.width) * scale));
+  const int y1 = static_cast<int>(std::ceil((r.y + r.height) * scale));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect LogicalRect(const Rect& device, double scale) {
+  if (device.Empty()) return {};
+  const int x0 = static_cast<int>(std::floor(device.x / scale));
+  const int y0 = static_cast<int>(std::floor(device.y / scale));
+  const int x1 = static_cast<int>(std::ceil((device.x + device.width) / scale));
+  const int y1 = static_cast<int>(std::ceil((device.y + device.height) / scale));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+BufferedSurface::BufferedSurface(int width, int height, double scale) : scale_(scale) {
   Resize(width, height);
 }
 
@@ -31,15 +53,29 @@ void BufferedSurface::Resize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (surface_ != nullptr && width == width_ && height == height_) return;
-  if (surface_ != nullptr) cairo_surface_destroy(surface_);
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   width_ = width;
   height_ = height;
-  dirty_ = {0, 0, width, height};
+  Allocate();
+}
+
+void BufferedSurface::SetScale(double scale) {
+  if (scale == scale_ || !(scale > 0)) return;
+  scale_ = scale;
+  Allocate();
+}
+
+void BufferedSurface::Allocate() {
+  if (surface_ != nullptr) cairo_surface_destroy(surface_);
+  const int w = std::max(ToDevice(width_, scale_), 1), h = std::max(ToDevice(height_, scale_), 1);
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  // Drawing goes on in editor pixels; cairo lays it onto the screen's.
+  cairo_surface_set_device_scale(surface_, scale_, scale_);
+  dirty_ = {0, 0, w, h};
 }
 
 void BufferedSurface::Invalidate(const Rect& region) {
-  dirty_ = dirty_.Union(region.Intersect({0, 0, width_, height_}));
+  const Rect whole{0, 0, cairo_image_surface_get_width(surface_), cairo_image_surface_get_height(surface_)};
+  dirty_ = dirty_.Union(DeviceRect(region, scale_).Intersect(whole));
 }
 
 Rect BufferedSurface::PaintIfNeeded(NativeWindowClient& client) {
@@ -47,14 +83,16 @@ Rect BufferedSurface::PaintIfNeeded(NativeWindowClient& client) {
   const Rect region = dirty_;
   dirty_ = {};
   cairo_t* cr = cairo_create(surface_);
-  cairo_rectangle(cr, region.x, region.y, region.width, region.height);
+  // The clip falls on whole screen pixels; the client is asked for every
+  // editor pixel that reaches into them.
+  cairo_rectangle(cr, region.x / scale_, region.y / scale_, region.width / scale_, region.height / scale_);
   cairo_clip(cr);
   // What no window covers stays black rather than showing an old frame.
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  client.NativePaint(cr, region);
+  client.NativePaint(cr, LogicalRect(region, scale_));
   cairo_destroy(cr);
   cairo_surface_flush(surface_);
   return region;

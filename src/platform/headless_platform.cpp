@@ -220,7 +220,7 @@ bool HeadlessPlatform::WritePng(const NativeWindow* w, const std::string& path) 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, WindowKind kind, HeadlessWindow* owner,
                                const Rect& bounds, NativeWindowClient* client)
     : platform_(platform), kind_(kind), owner_(owner), bounds_(bounds), client_(client),
-      surface_(bounds.width, bounds.height) {}
+      surface_(bounds.width, bounds.height, platform.scale()) {}
 
 HeadlessWindow::~HeadlessWindow() { platform_.Forget(this); }
 

@@ -67,8 +67,8 @@ class HeadlessPlatform : public Platform {
   static constexpr int kUnattendedSteps = 200;
   bool modalGaveUp() const { return modalGaveUp_; }
 
-  // The pixel of a window's image as last painted: 0xAARRGGBB, not
-  // premultiplied.
+  // The pixel of a window's image as last painted (in screen pixels, which
+  // the scale makes larger than the window): 0xAARRGGBB, not premultiplied.
   std::uint32_t Pixel(const NativeWindow* w, int x, int y) const;
   bool WritePng(const NativeWindow* w, const std::string& path) const;
 
@@ -77,6 +77,9 @@ class HeadlessPlatform : public Platform {
   void Focus(HeadlessWindow* w) { focus_ = w; }
   void Capture(HeadlessWindow* w, bool on);
   void Raised(HeadlessWindow* w);
+
+ protected:
+  std::vector<NativeWindow*> Windows() const override { return {windows_.begin(), windows_.end()}; }
 
  private:
   void Deliver(NativeWindow* w, MouseEvent e);
@@ -108,6 +111,7 @@ class HeadlessWindow : public NativeWindow {
   void TakeFocus() override { platform_.Focus(this); }
   void SetBusyCursor(bool busy) override { busy_ = busy; }
   cairo_surface_t* backing() const override { return surface_.surface(); }
+  void Rescale(double scale) override { surface_.SetScale(scale); }
 
   bool shown() const { return shown_; }
   bool busy() const { return busy_; }

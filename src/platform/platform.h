@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +26,15 @@ struct Rect {
   Rect Intersect(const Rect& o) const;
   Rect Union(const Rect& o) const;
 };
+
+// The editor is laid out in its own pixels; a platform shows them at a scale
+// (1, 1.5 or 2) on the screen's. Positions and sizes round to the nearest
+// screen pixel, screen positions come back down (floor); a region covers
+// every screen pixel it touches.
+int ToDevice(int v, double scale);
+int FromDevice(int v, double scale);
+Rect DeviceRect(const Rect& r, double scale);
+Rect LogicalRect(const Rect& device, double scale);
 
 struct MouseEvent {
   enum Kind { kDown, kUp, kMove, kWheel };
@@ -67,6 +77,8 @@ class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
   virtual WindowKind kind() const = 0;
+  // Everything a window is told and tells is in the editor's own pixels
+  // (the platform's scale turns them into the screen's), except backing().
   // The parent's coordinates for an embedded window, the screen's otherwise.
   virtual void Move(int x, int y) = 0;
   virtual void Resize(int width, int height) = 0;
@@ -82,8 +94,11 @@ class NativeWindow {
   // The keyboard goes to this window (floating windows).
   virtual void TakeFocus() = 0;
   virtual void SetBusyCursor(bool busy) = 0;
-  // The window's backing image as last painted (ARGB32, premultiplied).
+  // The window's backing image as last painted (ARGB32, premultiplied), in
+  // screen pixels: its device scale is the platform's.
   virtual cairo_surface_t* backing() const = 0;
+  // The platform's scale changed: a new backing image, all of it invalid.
+  virtual void Rescale(double scale) = 0;
 };
 
 class Platform {
@@ -105,6 +120,18 @@ class Platform {
   // False once the display connection has failed.
   virtual bool ok() const = 0;
   virtual std::string name() const = 0;
+
+  // Screen pixels per editor pixel, for every window of the platform. Set
+  // before the first window is made, or later to rescale every window.
+  double scale() const { return scale_; }
+  void SetScale(double scale);
+
+ protected:
+  // The live windows, for SetScale.
+  virtual std::vector<NativeWindow*> Windows() const = 0;
+
+ private:
+  double scale_ = 1.0;
 };
 
 // The process's millisecond clock for timers and animation: steady time, or

@@ -37,6 +37,12 @@ std::string FindProgram(const std::string& program) {
   return {};
 }
 
+void Platform::SetScale(double scale) {
+  if (!(scale > 0) || scale == scale_) return;
+  scale_ = scale;
+  for (NativeWindow* w : Windows()) w->Rescale(scale);
+}
+
 std::int64_t NowMs() {
   if (manual.load(std::memory_order_relaxed)) return manualNow.load(std::memory_order_relaxed);
   using namespace std::chrono;

@@ -257,4 +257,34 @@ bool X11Connection::HasProperty(xcb_window_t window, xcb_atom_t property) {
   return has;
 }
 
+double X11Connection::Dpi() {
+  if (!broken_) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16), &error);
+    std::free(error);
+    std::string resources;
+    if (r != nullptr && r->format == 8) {
+      resources.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                       static_cast<std::size_t>(xcb_get_property_value_length(r)));
+    }
+    std::free(r);
+    // One "name:\tvalue" a line.
+    std::size_t at = 0;
+    while (at < resources.size()) {
+      const std::size_t end = std::min(resources.find('\n', at), resources.size());
+      const std::string line = resources.substr(at, end - at);
+      at = end + 1;
+      if (line.rfind("Xft.dpi:", 0) != 0) continue;
+      const double dpi = std::strtod(line.c_str() + 8, nullptr);
+      if (dpi >= 24 && dpi <= 1000) return dpi;
+    }
+  }
+  if (screen_ != nullptr && screen_->width_in_millimeters > 0) {
+    const double dpi = screen_->width_in_pixels * 25.4 / screen_->width_in_millimeters;
+    if (dpi >= 24 && dpi <= 1000) return dpi;
+  }
+  return 96.0;
+}
+
 }  // namespace platform

@@ -59,6 +59,9 @@ class X11Connection {
                    std::uint32_t elements, const void* data);
   // True when the window carries the property (any type).
   bool HasProperty(xcb_window_t window, xcb_atom_t property);
+  // The screen's resolution in dots per inch as desktops set it (the
+  // resources' Xft.dpi), else as the server measures its screen.
+  double Dpi();
 
  private:
   explicit X11Connection(xcb_connection_t* c, int screenNumber);

@@ -71,6 +71,8 @@ std::unique_ptr<NativeWindow> X11Platform::CreateWindow(WindowKind kind, std::ui
   return w;
 }
 
+std::vector<NativeWindow*> X11Platform::Windows() const { return {windows_.begin(), windows_.end()}; }
+
 X11Window* X11Platform::Find(xcb_window_t id) const {
   for (X11Window* w : windows_) {
     if (w->id() == id) return w;
@@ -253,8 +255,8 @@ void X11Platform::DispatchButton(const xcb_button_press_event_t& e, bool press) 
   X11Window* w = Find(e.event);
   if (w == nullptr) return;
   MouseEvent m;
-  m.x = e.event_x;
-  m.y = e.event_y;
+  m.x = FromDevice(e.event_x, scale());
+  m.y = FromDevice(e.event_y, scale());
   SetModifiers(m, e.state);
   switch (e.detail) {
     case 4:
@@ -287,8 +289,8 @@ void X11Platform::DispatchMotion(const xcb_motion_notify_event_t& e) {
   if (w == nullptr) return;
   MouseEvent m;
   m.kind = MouseEvent::kMove;
-  m.x = e.event_x;
-  m.y = e.event_y;
+  m.x = FromDevice(e.event_x, scale());
+  m.y = FromDevice(e.event_y, scale());
   SetModifiers(m, e.state);
   m.extraButton = extraButtonDown_;
   const PointerEventOrigin saved = pointerOrigin_;

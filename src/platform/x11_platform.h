@@ -46,10 +46,14 @@ class X11Platform : public Platform {
   void Forget(X11Window* w);
   // A window's wish for the pointer grab changed; the last to ask holds it.
   void UpdateGrab(X11Window* w);
-  // The screen origin of the window under the pointer event being handled:
-  // exact where a round trip would see a window that has since moved.
+  // The screen origin of the window under the pointer event being handled
+  // (screen pixels): exact where a round trip would see a window that has
+  // since moved.
   bool PointerOrigin(xcb_window_t id, int& x, int& y) const;
   void ShiftPointerOrigin(xcb_window_t id, int dx, int dy);
+
+ protected:
+  std::vector<NativeWindow*> Windows() const override;
 
  private:
   explicit X11Platform(std::unique_ptr<X11Connection> connection);

@@ -24,7 +24,7 @@ std::int16_t Coordinate(int v) { return static_cast<std::int16_t>(std::clamp(v, 
 X11Window::X11Window(X11Platform& platform, WindowKind kind, xcb_window_t parent, X11Window* owner,
                      const Rect& bounds, NativeWindowClient* client)
     : platform_(&platform), kind_(kind), client_(client), bounds_(bounds),
-      surface_(bounds.width, bounds.height) {
+      surface_(bounds.width, bounds.height, platform.scale()) {
   X11Connection& x = platform.connection();
   if (!x.ok()) {
     destroyed_ = true;  // never made: every operation does nothing
@@ -61,8 +61,8 @@ X11Window::X11Window(X11Platform& platform, WindowKind kind, xcb_window_t parent
   values.colormap = x.screen()->default_colormap;
   const std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
                              XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
-  xcb_create_window_aux(c, x.screen()->root_depth, id_, parent_, Coordinate(bounds.x), Coordinate(bounds.y),
-                        Extent(bounds.width), Extent(bounds.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+  xcb_create_window_aux(c, x.screen()->root_depth, id_, parent_, Coordinate(Dev(bounds.x)), Coordinate(Dev(bounds.y)),
+                        Extent(Dev(bounds.width)), Extent(Dev(bounds.height)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                         x.screen()->root_visual, mask, &values);
   if (kind == WindowKind::kEmbedded) {
     // Hosts move and resize the editor right after opening it.
@@ -116,10 +116,10 @@ void X11Window::SetSizeHints() {
   // The position as the user's own, so window managers keep it; a fixed size.
   std::uint32_t hints[18] = {};
   hints[0] = kUSPosition | kUSSize | kPPosition | kPSize | kPMinSize | kPMaxSize | kPWinGravity;
-  hints[1] = static_cast<std::uint32_t>(bounds_.x);
-  hints[2] = static_cast<std::uint32_t>(bounds_.y);
-  hints[3] = hints[5] = hints[7] = Extent(bounds_.width);
-  hints[4] = hints[6] = hints[8] = Extent(bounds_.height);
+  hints[1] = static_cast<std::uint32_t>(Dev(bounds_.x));
+  hints[2] = static_cast<std::uint32_t>(Dev(bounds_.y));
+  hints[3] = hints[5] = hints[7] = Extent(Dev(bounds_.width));
+  hints[4] = hints[6] = hints[8] = Extent(Dev(bounds_.height));
   hints[17] = kStaticGravity;
   platform_->connection().SetProperty(id_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
 }
@@ -150,13 +150,13 @@ xcb_window_t X11Window::TopLevelOf(const X11Window& owner) const {
 }
 
 void X11Window::Move(int px, int py) {
-  if (Live()) platform_->ShiftPointerOrigin(id_, px - bounds_.x, py - bounds_.y);
+  if (Live()) platform_->ShiftPointerOrigin(id_, Dev(px) - Dev(bounds_.x), Dev(py) - Dev(bounds_.y));
   bounds_.x = px;
   bounds_.y = py;
   if (!Live() || !platform_->connection().ok()) return;
   xcb_configure_window_value_list_t values{};
-  values.x = px;
-  values.y = py;
+  values.x = Dev(px);
+  values.y = Dev(py);
   xcb_configure_window_aux(platform_->connection().get(), id_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, &values);
   if (kind_ == WindowKind::kFloating) SetSizeHints();
 }
@@ -165,12 +165,28 @@ void X11Window::Resize(int width, int height) {
   bounds_.width = width;
   bounds_.height = height;
   surface_.Resize(width, height);
+  ConfigureGeometry();
+}
+
+void X11Window::Rescale(double scale) {
+  surface_.SetScale(scale);
+  ConfigureGeometry();
+}
+
+void X11Window::ConfigureGeometry() {
   if (!Live() || !platform_->connection().ok()) return;
   xcb_configure_window_value_list_t values{};
-  values.width = Extent(width);
-  values.height = Extent(height);
-  xcb_configure_window_aux(platform_->connection().get(), id_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                           &values);
+  values.width = Extent(Dev(bounds_.width));
+  values.height = Extent(Dev(bounds_.height));
+  std::uint16_t mask = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+  // An embedded window keeps its corner in the host's; elsewhere the corner
+  // is where the new scale puts it.
+  if (kind_ != WindowKind::kEmbedded) {
+    values.x = Dev(bounds_.x);
+    values.y = Dev(bounds_.y);
+    mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+  }
+  xcb_configure_window_aux(platform_->connection().get(), id_, mask, &values);
   if (kind_ == WindowKind::kFloating) SetSizeHints();
 }
 
@@ -178,14 +194,19 @@ void X11Window::ScreenOrigin(int& x, int& y) const {
   x = bounds_.x;
   y = bounds_.y;
   if (!Live() || !platform_->connection().ok()) return;
-  if (platform_->PointerOrigin(id_, x, y)) return;
+  int dx = 0, dy = 0;
+  if (platform_->PointerOrigin(id_, dx, dy)) {
+    x = Logical(dx);
+    y = Logical(dy);
+    return;
+  }
   X11Connection& conn = platform_->connection();
   xcb_generic_error_t* error = nullptr;
   xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
       conn.get(), xcb_translate_coordinates(conn.get(), id_, conn.root(), 0, 0), &error);
   if (r != nullptr) {
-    x = r->dst_x;
-    y = r->dst_y;
+    x = Logical(r->dst_x);
+    y = Logical(r->dst_y);
   }
   if (error != nullptr) conn.ReportError(*error);
   std::free(r);
@@ -248,8 +269,8 @@ void X11Window::OnConfigure(const xcb_configure_notify_event_t& e) {
   // the manager's own (sent) ones and those of a child of the root are not.
   const bool sent = (e.response_type & 0x80) != 0;
   if (kind_ == WindowKind::kEmbedded || sent || parent_ == platform_->connection().root()) {
-    bounds_.x = e.x;
-    bounds_.y = e.y;
+    bounds_.x = Logical(e.x);
+    bounds_.y = Logical(e.y);
   }
 }
 

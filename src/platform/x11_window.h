@@ -33,6 +33,7 @@ class X11Window : public NativeWindow {
   void TakeFocus() override;
   void SetBusyCursor(bool busy) override;
   cairo_surface_t* backing() const override { return surface_.surface(); }
+  void Rescale(double scale) override;
 
   xcb_window_t id() const { return id_; }
   NativeWindowClient* client() const { return client_; }
@@ -55,6 +56,10 @@ class X11Window : public NativeWindow {
 
  private:
   bool Live() const { return platform_ != nullptr && !destroyed_; }
+  // The editor's pixels in the screen's, and back.
+  int Dev(int v) const { return ToDevice(v, surface_.scale()); }
+  int Logical(int v) const { return FromDevice(v, surface_.scale()); }
+  void ConfigureGeometry();
   void SetFloatingProperties(X11Window* owner);
   void SetSizeHints();
   // The editor's top-level window for WM_TRANSIENT_FOR.
@@ -67,7 +72,7 @@ class X11Window : public NativeWindow {
   BufferedSurface surface_;
   xcb_window_t id_ = XCB_NONE;
   xcb_window_t parent_ = XCB_NONE;
-  Rect exposed_;
+  Rect exposed_;  // screen pixels
   // Viewable: exposed since it was last mapped (under a window manager a
   // mapped window may still wait for its frame).
   bool shown_ = false, mapped_ = false, viewable_ = false, destroyed_ = false;

@@ -13,7 +13,7 @@ namespace editor_commands {
 inline constexpr vst2::VstInt32 kTag = vst2::FourCC('Z', 'v', 'E', 'd');
 
 enum Command : vst2::VstIntPtr {
-  kOpenHeadless = 1,  // answers 1 when the editor opened
+  kOpenHeadless = 1,  // opt: the scale (0 for 1x); answers 1 when the editor opened
   kAdvance = 2,       // opt: milliseconds to let pass
   kClick = 3,         // ptr: int[2] {x, y} in the editor; a left click
   kWritePng = 4,      // ptr: a zero-terminated path; answers 1 when written

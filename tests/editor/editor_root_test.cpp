@@ -79,7 +79,7 @@ TEST_F(EditorTest, TheFileMenusResetAsksAndResetsOnlyOnYes) {
   reply = MessageBoxAnswer::kNo;
   chooseReset.Take({"Reset Patch"});
   Click(85, 12);
-  EXPECT_EQ(chooseReset.offered[0], (std::vector<std::string>{"Save", "Save As..", "Reset Patch"}));
+  EXPECT_EQ(chooseReset.offered[0], (std::vector<std::string>{"Save", "Save As..", "Reset Patch", "", "Editor size"}));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Reset Patch|Sure you want clear this patch?");
   EXPECT_FLOAT_EQ(z->masterVolume().GetValue(), 0.3f);

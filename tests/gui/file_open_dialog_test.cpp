@@ -445,6 +445,9 @@ class DisplayNamed : public platform::Platform {
   bool ok() const override { return true; }
   std::string name() const override { return "x11"; }
 
+ protected:
+  std::vector<platform::NativeWindow*> Windows() const override { return {}; }
+
  private:
   platform::HeadlessPlatform& inner_;
 };

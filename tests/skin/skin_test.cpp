@@ -238,9 +238,23 @@ TEST(Skin, HoldsEveryImageTheEditorLoadsAtASizeThatFitsItsPlace) {
         << name << " is " << p.width << " x " << p.height << ", expected " << fit.minW << ".." << fit.maxW
         << " x " << fit.minH << ".." << fit.maxH;
   }
+  // Each image again for the larger scales, at its size times the scale.
+  int scaled = 0;
   for (const auto& [name, p] : Skin()) {
-    EXPECT_EQ(Expected().count(name), 1u) << name << " is drawn but no screen loads it (a misspelt name?)";
+    const std::size_t at = name.find('@');
+    if (at == std::string::npos) {
+      EXPECT_EQ(Expected().count(name), 1u) << name << " is drawn but no screen loads it (a misspelt name?)";
+      continue;
+    }
+    const std::string suffix = name.substr(at);
+    const double scale = suffix == "@2x.png" ? 2.0 : suffix == "@1.5x.png" ? 1.5 : 0.0;
+    const auto base = Skin().find(name.substr(0, at) + ".png");
+    ASSERT_TRUE(scale > 0 && base != Skin().end()) << name << " is no scaled image of a skin image";
+    EXPECT_EQ(p.width, std::lround(base->second.width * scale)) << name;
+    EXPECT_EQ(p.height, std::lround(base->second.height * scale)) << name;
+    ++scaled;
   }
+  EXPECT_EQ(scaled, 2 * static_cast<int>(Expected().size()));
 }
 
 TEST(Skin, ImagesShowSomethingAndBackgroundsCoverTheirWindows) {

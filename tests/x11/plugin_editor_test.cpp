@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -97,6 +98,32 @@ TEST_F(PluginEditorX11, OpensInTheHostWindowAndTheAboutButtonShowsTheSplash) {
   plugin_->Dispatch(vst2::effEditClose);
   host->Sync();
   EXPECT_EQ(HostChildren(), 0u) << "closed cleanly";
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("rror"), std::string::npos) << said;
+}
+
+TEST_F(PluginEditorX11, AtTheTwiceScaleSettingTheEditorFillsTheLargerWindowAndClicksFindTheirButtons) {
+  TempDir config;
+  ScopedEnv configHome("XDG_CONFIG_HOME", config.path().string());
+  std::filesystem::create_directories(config.path() / "Zelvane");
+  std::ofstream(config.path() / "Zelvane/editor.conf") << "scale=2\n";
+  vst2::ERect* rect = nullptr;
+  ASSERT_EQ(plugin_->Dispatch(vst2::effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_EQ(rect->right, 1534);
+  ASSERT_EQ(rect->bottom, 1276);
+  xcb_destroy_window(host->connection(), hostWindow_);
+  hostWindow_ = host->CreateWindow(kX, kY, rect->right, rect->bottom);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(Open());
+  // The background reaches the far corner of the larger window.
+  ASSERT_TRUE(IdleUntil([&] { return host->ScreenPixel(kX + 1500, kY + 1250) != 0; }));
+  IdleUntil([] { return false; }, 200);
+  const int cx = kX + 767, cy = kY + 638;
+  const std::uint32_t page = host->ScreenPixel(cx, cy);
+  host->Click(kX + 100, kY + 36);  // About, at (50, 18) of the editor's own pixels
+  EXPECT_TRUE(IdleUntil([&] { return host->ScreenPixel(cx, cy) != page; })) << "no splash";
+  plugin_->Dispatch(vst2::effEditClose);
+  host->Sync();
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said.find("rror"), std::string::npos) << said;
 }

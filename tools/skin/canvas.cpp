@@ -16,8 +16,10 @@ Rgb Rgb::Scaled(double k) const {
 
 Rgb Bytes(int r, int g, int b, double alpha) { return {r / 255.0, g / 255.0, b / 255.0, alpha}; }
 
-Canvas::Canvas(int width, int height) : width_(width), height_(height) {
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+Canvas::Canvas(int width, int height, double scale) : width_(width), height_(height), scale_(scale) {
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(width * scale)),
+                                        static_cast<int>(std::lround(height * scale)));
+  cairo_surface_set_device_scale(surface_, scale, scale);
   cr_ = cairo_create(surface_);
   // Hinted metrics keep small labels on whole pixels, so they stay sharp.
   cairo_font_options_t* options = cairo_font_options_create();
@@ -39,6 +41,7 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
     cr_ = std::exchange(other.cr_, nullptr);
     width_ = other.width_;
     height_ = other.height_;
+    scale_ = other.scale_;
   }
   return *this;
 }

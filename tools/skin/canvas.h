@@ -22,9 +22,11 @@ struct Rgb {
 // From 0..255 channels, as the editor's colours are given.
 Rgb Bytes(int r, int g, int b, double alpha = 1.0);
 
+// Drawn in its own pixels (width x height); its image holds scale times as
+// many, so a skin drawn at 2x is as sharp as the 1x one.
 class Canvas {
  public:
-  Canvas(int width, int height);
+  Canvas(int width, int height, double scale = 1.0);
   ~Canvas();
   Canvas(Canvas&& other) noexcept;
   Canvas& operator=(Canvas&& other) noexcept;
@@ -35,6 +37,7 @@ class Canvas {
   cairo_surface_t* surface() const { return surface_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  double scale() const { return scale_; }
 
   // Paints another image with its top-left corner at (x, y).
   void Paint(const Canvas& image, double x, double y, double alpha = 1.0) const;
@@ -46,6 +49,7 @@ class Canvas {
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   int width_ = 0, height_ = 0;
+  double scale_ = 1.0;
 };
 
 void SetColour(cairo_t* cr, const Rgb& c);

@@ -1,8 +1,9 @@
 # Writes the C++ source that links the skin images into the editor:
 #   cmake -DMANIFEST=<list> -DIMAGES=<folder> -DOUTPUT=<file.cpp> -P embed_skin.cmake
-# Each name of the manifest becomes one .incbin of <folder>/<name> and one
-# row of the table gui::BuiltinSkinImages() answers. A name the skin tool
-# did not draw stops the build. The output is only replaced when it changes.
+# Each name of the manifest becomes three .incbin of <folder>/<name> and of
+# its 1.5x and 2x images (<name>@1.5x.png, <name>@2x.png), and three rows of
+# the table gui::BuiltinSkinImages() answers. A name the skin tool did not
+# draw stops the build. The output is only replaced when it changes.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(_var MANIFEST IMAGES OUTPUT)
@@ -31,7 +32,8 @@ foreach(_line IN LISTS _lines)
   if("${_name}" IN_LIST _names)
     message(FATAL_ERROR "${MANIFEST}: \"${_name}\" is listed twice")
   endif()
-  list(APPEND _names "${_name}")
+  string(REGEX REPLACE "\\.png$" "" _stem "${_name}")
+  list(APPEND _names "${_name}" "${_stem}@1.5x.png" "${_stem}@2x.png")
 endforeach()
 
 set(_missing "")

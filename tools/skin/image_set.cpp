@@ -6,7 +6,7 @@ namespace skin {
 
 Canvas& ImageSet::Add(const std::string& name, int width, int height) {
   if (Find(name) != nullptr) throw std::logic_error("skin image drawn twice: " + name);
-  entries_.push_back({name, std::make_unique<Canvas>(width, height)});
+  entries_.push_back({name, std::make_unique<Canvas>(width, height, scale_)});
   return *entries_.back().canvas;
 }
 
@@ -23,8 +23,8 @@ const Canvas& ImageSet::Get(const std::string& name) const {
   return *c;
 }
 
-ImageSet DrawSkin() {
-  ImageSet set;
+ImageSet DrawSkin(double scale) {
+  ImageSet set(scale);
   DrawButtons(set);
   DrawLibraryButtons(set);
   DrawControls(set);

@@ -13,6 +13,9 @@ namespace skin {
 
 class ImageSet {
  public:
+  explicit ImageSet(double scale = 1.0) : scale_(scale) {}
+  double scale() const { return scale_; }
+
   // A new transparent image under name; a second image of the same name is
   // a fault of the tool and throws.
   Canvas& Add(const std::string& name, int width, int height);
@@ -28,6 +31,7 @@ class ImageSet {
   const std::vector<Entry>& entries() const { return entries_; }
 
  private:
+  double scale_;
   std::vector<Entry> entries_;
 };
 
@@ -40,7 +44,7 @@ void DrawSynthBackground(ImageSet& set);  // the synth page
 void DrawPageBackgrounds(ImageSet& set);  // perform and preset pages, the about box
 void DrawDialogBackgrounds(ImageSet& set);
 
-// All of the above, in a fixed order.
-ImageSet DrawSkin();
+// All of the above, in a fixed order, at a scale (1, 1.5 or 2).
+ImageSet DrawSkin(double scale = 1.0);
 
 }  // namespace skin

@@ -1,5 +1,7 @@
-// zelvane-skin: draws every image of the editor's skin into a folder, and
-// with --preview also whole pages and dialogs composed from them.
+// zelvane-skin: draws every image of the editor's skin into a folder, at 1x
+// as "Name.png" and again at 1.5x and 2x as "Name@1.5x.png" and
+// "Name@2x.png", and with --preview also whole 1x pages and dialogs composed
+// from them.
 //   zelvane-skin IMAGES_FOLDER [--preview FOLDER]
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -14,6 +16,12 @@
 
 namespace {
 
+std::string ScaledName(const std::string& name, double scale) {
+  if (scale == 1.0) return name;
+  const std::size_t dot = name.rfind('.');
+  return name.substr(0, dot) + (scale == 1.5 ? "@1.5x" : "@2x") + name.substr(dot);
+}
+
 int Run(int argc, char** argv) {
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
     std::fprintf(stderr, "usage: %s IMAGES_FOLDER [--preview FOLDER]\n", argv[0]);
@@ -22,17 +30,17 @@ int Run(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   int written = 0;
-  {
-    const skin::ImageSet set = skin::DrawSkin();
+  for (const double scale : {1.0, 1.5, 2.0}) {
+    const skin::ImageSet set = skin::DrawSkin(scale);
     for (const skin::ImageSet::Entry& e : set.entries()) {
-      const std::string path = (folder / e.name).string();
+      const std::string path = (folder / ScaledName(e.name, scale)).string();
       if (!e.canvas->WritePng(path)) {
         std::fprintf(stderr, "zelvane-skin: could not write %s\n", path.c_str());
         return 1;
       }
       ++written;
     }
-    if (argc == 4) {
+    if (argc == 4 && scale == 1.0) {
       std::filesystem::create_directories(argv[3]);
       if (!skin::WritePreviews(set, argv[3])) {
         std::fprintf(stderr, "zelvane-skin: could not write the previews into %s\n", argv[3]);

@@ -1,18 +1,6 @@
 #include "shell/plugin/vst_gui_loader.h"
 
-#include <atomic>
-#include <mutex>
-
 #include "shell/editor_commands.h"
-
-namespace {
-
-// The rectangle answered to every instance: taken from the first loader that
-// answers and then kept for the life of the library.
-std::once_flag gRectOnce;
-vst2::ERect gRect{};
-
-}  // namespace
 
 VstGUILoader::~VstGUILoader() {
   if (editorObject_ != nullptr) editorObject_->Close();
@@ -26,13 +14,12 @@ void VstGUILoader::Attach() {
 }
 
 bool VstGUILoader::getRect(vst2::ERect** rect) {
-  std::call_once(gRectOnce, [this] {
-    gRect.top = 0;
-    gRect.left = 0;
-    gRect.bottom = static_cast<std::int16_t>(height_);
-    gRect.right = static_cast<std::int16_t>(width_);
-  });
-  *rect = &gRect;
+  // The editor's size at its scale, in a rectangle that stays put for as
+  // long as the instance lives (hosts keep the pointer).
+  int w = width_, h = height_;
+  if (editorObject_ != nullptr) editorObject_->ScaledSize(w, h);
+  rect_ = {0, 0, static_cast<std::int16_t>(h), static_cast<std::int16_t>(w)};
+  *rect = &rect_;
   return true;
 }
 
@@ -63,7 +50,7 @@ vst2::VstIntPtr VstGUILoader::command(vst2::VstIntPtr command, void* ptr, float 
   if (command == editor_commands::kOpenHeadless) {
     if (editorObject_ != nullptr) editorObject_->Close();
     if (editorObject_ == nullptr) editorObject_ = CreateGUI(effect_);
-    if (!editorObject_->OpenHeadless()) return 0;
+    if (!editorObject_->OpenHeadless(opt > 0 ? opt : 1.0)) return 0;
     systemWindow_ = this;
     return 1;
   }

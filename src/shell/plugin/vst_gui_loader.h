@@ -31,4 +31,5 @@ class VstGUILoader : public AEffEditor {
   std::unique_ptr<EffectGUIBase> editorObject_;
   int width_ = 0;
   int height_ = 0;
+  vst2::ERect rect_{};
 };
