@@ -16,7 +16,7 @@
 
 #include "engine/instrument/zelvane.h"
 #include "engine/oscillators/wave_set.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 // The default quarantine (256 MB) alone would fill the fuzzers' memory
 // limit; 32 MB still keeps freed blocks poisoned for many inputs.

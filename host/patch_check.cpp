@@ -12,7 +12,7 @@
 #include "persist/patch.h"
 #include "persist/preset_library.h"
 #include "persist/streams.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace zhost {
 namespace {

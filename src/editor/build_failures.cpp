@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace editor_build {
 

@@ -15,8 +15,8 @@
 #include "platform/headless_platform.h"
 #include "platform/scale_setting.h"
 #include "shell/editor_commands.h"
-#include "shell/instrument_editor.h"
-#include "shell/message_box.h"
+#include "core/instrument_editor.h"
+#include "core/message_box.h"
 
 namespace {
 

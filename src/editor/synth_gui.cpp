@@ -12,7 +12,7 @@
 #include "gui/midi_learn_menu.h"
 #include "gui/popup_menu.h"
 #include "gui/image.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

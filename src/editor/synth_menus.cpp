@@ -10,7 +10,7 @@
 #include "engine/instrument/zelvane.h"
 #include "engine/modulation/routing_table.h"
 #include "gui/popup_menu.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "gui/animation/player.h"
 #include "gui/controls/skin_images.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 using gui::Animation::EasyAnimation::Fade;
 

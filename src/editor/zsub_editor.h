@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gui/window.h"
-#include "shell/instrument_editor.h"
+#include "core/instrument_editor.h"
 
 class Zelvane;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gui/message_box_frame.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace gui {
 namespace {

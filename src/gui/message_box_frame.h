@@ -12,7 +12,7 @@
 #include "gui/controls/simple_text_button.h"
 #include "gui/dialog_chrome.h"
 #include "gui/frame.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace gui {
 

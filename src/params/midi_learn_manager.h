@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "params/parameter.h"
-#include "shell/midi_events.h"
+#include "core/midi_events.h"
 
 class Reader;
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "params/parameter.h"
-#include "shell/midi_events.h"
+#include "core/midi_events.h"
 
 class SustainPedalEmulator : public ParamUpdateListener, public MidiEventSource {
  public:

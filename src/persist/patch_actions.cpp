@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/instrument/zelvane.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace patch_actions {
 

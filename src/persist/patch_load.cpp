@@ -16,7 +16,7 @@
 #include "persist/patch.h"
 #include "persist/streams.h"
 #include "persist/wave_record.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace patch {
 

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "persist/data_folders.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 LibraryKind WaveformLibraryKind() {
   return {"wfm", "Waveform", 1.0f, 1.0f, 1.0f};

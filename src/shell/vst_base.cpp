@@ -8,9 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "shell/denormal_guard.h"
+#include "core/denormal_guard.h"
 #include "shell/editor_commands.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 VstBase::VstBase(vst2::audioMasterCallback audioMaster, const PluginIdentity& identity)
     : AudioEffectX(audioMaster, 0, identity.numParams),

@@ -12,9 +12,9 @@
 
 #include "params/automatable_parameter_server.h"
 #include "shell/audio_effect.h"
-#include "shell/host_sources.h"
-#include "shell/plugin_base.h"
-#include "shell/plugin_state.h"
+#include "core/host_sources.h"
+#include "core/plugin_base.h"
+#include "core/plugin_state.h"
 
 struct PluginIdentity {
   int numParams = 0;

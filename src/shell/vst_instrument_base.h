@@ -4,7 +4,7 @@
 // Thread: audio thread (processEvents).
 #pragma once
 
-#include "shell/midi_events.h"
+#include "core/midi_events.h"
 #include "shell/vst_base.h"
 
 class VstInstrumentBase : public VstBase, public MidiEventListener, public MidiEventSource {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "instrument/instrument_fixture.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

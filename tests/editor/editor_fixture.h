@@ -17,7 +17,7 @@
 #include "gui/message_box_frame.h"
 #include "engine/instrument/zelvane.h"
 #include "platform/headless_platform.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include "editor_fixture.h"
 #include "gui/listeners.h"
 #include "menu_path.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "gui_fixture.h"
 #include "persist/data_folders.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

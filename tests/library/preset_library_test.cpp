@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/message_box.h"
+#include "core/message_box.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

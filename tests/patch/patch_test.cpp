@@ -17,7 +17,7 @@
 #include "instrument/instrument_fixture.h"
 #include "persist/patch.h"
 #include "persist/streams.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

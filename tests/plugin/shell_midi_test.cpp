@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/instrument_base.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

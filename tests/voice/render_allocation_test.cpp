@@ -19,7 +19,7 @@
 
 #include "persist/streams.h"
 #include "playing.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

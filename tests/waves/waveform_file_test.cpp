@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "instrument/instrument_fixture.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

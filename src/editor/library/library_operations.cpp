@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/library/name_popup.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/instrument/zelvane.h"
 #include "gui/top_level.h"
 #include "platform/platform.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

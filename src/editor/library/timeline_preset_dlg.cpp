@@ -5,7 +5,7 @@
 #include "engine/instrument/zelvane.h"
 #include "gui/controls/skin_images.h"
 #include "persist/streams.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/instrument/zelvane.h"
 #include "engine/oscillators/wave_set.h"
 #include "gui/controls/skin_images.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 WaveEditor::~WaveEditor() { StopTimer(nullptr); }
 

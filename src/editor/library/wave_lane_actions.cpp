@@ -6,7 +6,7 @@
 #include "persist/preset_library.h"
 #include "persist/wav_import.h"
 #include "persist/waveform_file.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace wave_lane {
 

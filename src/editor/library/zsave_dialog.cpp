@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/controls/skin_images.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/instrument/zelvane.h"
 #include "persist/patch.h"
 #include "persist/streams.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 const std::string& Zelvane::GetState() {
   stateText_.clear();  // the reserved storage is kept

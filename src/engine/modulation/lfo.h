@@ -9,7 +9,7 @@
 
 #include "engine/modulation/mod_routing.h"
 #include "params/parameter_host.h"
-#include "shell/host_sources.h"
+#include "core/host_sources.h"
 
 class ZLFO : public ParameterHost,
              public ZModTarget,

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/modulation/mod_routing.h"
-#include "shell/midi_events.h"
+#include "core/midi_events.h"
 
 class ZMidiEventModSource : public ZModSource, public MidiEventListener {
  public:

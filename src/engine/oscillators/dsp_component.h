@@ -8,7 +8,7 @@
 #include <string>
 
 #include "params/parameter_host.h"
-#include "shell/host_sources.h"
+#include "core/host_sources.h"
 
 class DSPComponent : public ParameterHost, public SampleRateListener, public TempoListener {
  public:

@@ -1,6 +1,6 @@
 #include "gui/controls/skin_images.h"
 
-#include "shell/message_box.h"
+#include "core/message_box.h"
 
 namespace gui {
 

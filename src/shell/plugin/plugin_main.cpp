@@ -5,7 +5,7 @@
 
 #include "editor/gui.h"
 #include "engine/instrument/zelvane.h"
-#include "shell/message_box.h"
+#include "core/message_box.h"
 #include "shell/plugin/vst_gui_loader.h"
 
 class IVSTFactory {

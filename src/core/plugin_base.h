@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "params/parameter_host.h"
-#include "shell/instrument_editor.h"
+#include "core/instrument_editor.h"
 
 class PluginBase : public ParameterHost {
  public:
