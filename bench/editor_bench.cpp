@@ -19,10 +19,6 @@
 
 namespace {
 
-vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 // The instrument with the demonstration patch, its editor open on the
 // synth page without a display.
 struct OpenEditor {
@@ -41,7 +37,7 @@ struct OpenEditor {
   }
   ~OpenEditor() { editor.Close(); }
 
-  Zelvane z{Host, InstanceOptions{""}};
+  Zelvane z{InstanceOptions{""}};
   GUI editor{&z};
   platform::HeadlessPlatform* headless = nullptr;
   SynthGUI* page = nullptr;

@@ -18,17 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kPatches = 2000;
 
-vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 // A data folder of its own with the demonstration patch saved 2,000 times
 // into "Big", and the editor open headless on the synth page.
 struct Library {
   Library() {
     home = fs::temp_directory_path() / ("zelvane-library-bench-" + std::to_string(::getpid()));
     setenv("XDG_DATA_HOME", home.c_str(), 1);
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
     const fs::path big = home / "Tarvenn Audio/Zelvane/Patches/Big";
     fs::create_directories(big);
     const fs::path demo = fs::path(ZELVANE_SOURCE_DIR) / "docs/patches/Glass Vector Pad.zel";

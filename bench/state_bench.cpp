@@ -9,11 +9,6 @@
 
 namespace {
 
-vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
-                     float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 // Every lane of every voice a user wave: the largest chunk a patch makes.
 void FillWithUserWaves(Zelvane& z) {
   std::vector<float> cycle(4096);
@@ -28,7 +23,7 @@ void FillWithUserWaves(Zelvane& z) {
 }
 
 void BM_GetState(benchmark::State& state) {
-  Zelvane z(Host, InstanceOptions{""});
+  Zelvane z(InstanceOptions{""});
   if (state.range(0) != 0) FillWithUserWaves(z);
   for (auto _ : state) benchmark::DoNotOptimize(z.GetState().size());
   state.counters["bytes"] = static_cast<double>(z.GetState().size());
@@ -36,7 +31,7 @@ void BM_GetState(benchmark::State& state) {
 BENCHMARK(BM_GetState)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SetState(benchmark::State& state) {
-  Zelvane z(Host, InstanceOptions{""});
+  Zelvane z(InstanceOptions{""});
   if (state.range(0) != 0) FillWithUserWaves(z);
   const std::string chunk = z.GetState();
   for (auto _ : state) z.SetState(chunk.data(), chunk.size());
@@ -45,7 +40,7 @@ BENCHMARK(BM_SetState)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MakeInstance(benchmark::State& state) {
   for (auto _ : state) {
-    Zelvane z(Host, InstanceOptions{""});
+    Zelvane z(InstanceOptions{""});
     benchmark::DoNotOptimize(&z);
   }
 }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::InitializeWith
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Zelvane& z = fuzz::FreshInstrument();
-  vst2::AEffect* e = z.getAeffect();
+  vst2::AEffect* e = fuzz::EffectOf(z);
   e->dispatcher(e, vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(size),
                 const_cast<std::uint8_t*>(data), 0.0f);
   fuzz::PlayAndCheck(z);

@@ -17,6 +17,7 @@
 #include "engine/instrument/zelvane.h"
 #include "engine/oscillators/wave_set.h"
 #include "core/message_box.h"
+#include "shell/vst_base.h"
 
 // The default quarantine (256 MB) alone would fill the fuzzers' memory
 // limit; 32 MB still keeps freed blocks poisoned for many inputs.
@@ -43,24 +44,25 @@ void RemoveDataHome() {
   if (!DataHome().empty()) std::filesystem::remove_all(DataHome(), ignored);
 }
 
-vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
-                     float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 struct Made {
-  std::unique_ptr<Zelvane> z;
+  std::unique_ptr<VstBase> vst;  // the instrument in the adapter a host loads
+  Zelvane* z = nullptr;
   std::string initialState;
   // Hold the initial built-in tables: shared tables live only while some
   // set uses them, and a reset would otherwise build them all again.
   std::array<WaveSet, Zelvane::kVoices> keepers;
 };
 
+vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
+  return opcode == vst2::audioMasterVersion ? 2400 : 0;
+}
+
 Made& TheInstrument() {
   static Made m;
   if (m.z != nullptr) return m;
-  m.z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
-  vst2::AEffect* e = m.z->getAeffect();
+  m.vst = std::make_unique<VstBase>(&Host, std::make_unique<Zelvane>(InstanceOptions{""}));
+  m.z = static_cast<Zelvane*>(&m.vst->instrument());
+  vst2::AEffect* e = m.vst->getAeffect();
   e->dispatcher(e, vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
   e->dispatcher(e, vst2::effSetBlockSize, 0, kBlock, nullptr, 0.0f);
   e->dispatcher(e, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
@@ -125,6 +127,12 @@ Zelvane& FreshInstrument() {
   return *m.z;
 }
 
+vst2::AEffect* EffectOf(Zelvane& z) {
+  Made& m = TheInstrument();
+  if (m.z != &z) Fail("an instrument that is not the process's");
+  return m.vst->getAeffect();
+}
+
 void SendMidi(Zelvane& z, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
   vst2::VstMidiEvent midi{};
   midi.type = vst2::kVstMidiType;
@@ -135,13 +143,13 @@ void SendMidi(Zelvane& z, std::uint8_t status, std::uint8_t data1, std::uint8_t 
   vst2::VstEvents events{};
   events.numEvents = 1;
   events.events[0] = reinterpret_cast<vst2::VstEvent*>(&midi);
-  vst2::AEffect* e = z.getAeffect();
+  vst2::AEffect* e = EffectOf(z);
   e->dispatcher(e, vst2::effProcessEvents, 0, 0, &events, 0.0f);
 }
 
 void RenderAndCheck(Zelvane& z, int frames) {
   static std::vector<float> left(kBlock), right(kBlock);
-  vst2::AEffect* e = z.getAeffect();
+  vst2::AEffect* e = EffectOf(z);
   for (int done = 0; done < frames; done += kBlock) {
     float* out[2] = {left.data(), right.data()};
     e->processReplacing(e, nullptr, out, kBlock);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "shell/vst2_abi.h"
+
 class Zelvane;
 class WaveSet;
 
@@ -26,6 +28,8 @@ int InitializeWithInstrument();
 // crash reproduces from its input alone.
 Zelvane& FreshInstrument();
 
+// The process's instrument as the host sees it (the adapter's AEffect).
+vst2::AEffect* EffectOf(Zelvane& z);
 // One MIDI message through the host's event call.
 void SendMidi(Zelvane& z, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 // Renders frames through processReplacing and aborts with a message when an

@@ -78,11 +78,6 @@ std::string ReadAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
-                     float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 // Writes through the file framing of texts (a FileWriter) and hands back the
 // bytes, so patch and mapping seeds are what the plug-in itself saves.
 template <class Body>
@@ -240,15 +235,15 @@ void PatchSeeds(const fs::path& out, const fs::path& scratch) {
   Corpus files(out / "patch_file");
   const std::string patchHeader = Header(PatchLibraryKind(), scratch);
 
-  Zelvane plain(Host, InstanceOptions{""});
+  Zelvane plain(InstanceOptions{""});
   chunks.Add("initial", plain.GetState());
-  Zelvane custom(Host, InstanceOptions{""});
+  Zelvane custom(InstanceOptions{""});
   Customise(custom, 256);
   chunks.Add("custom", custom.GetState());
-  Zelvane wide(Host, InstanceOptions{""});
+  Zelvane wide(InstanceOptions{""});
   Customise(wide, 4096);
   chunks.Add("custom-4096", wide.GetState());
-  Zelvane narrow(Host, InstanceOptions{""});
+  Zelvane narrow(InstanceOptions{""});
   Customise(narrow, 0);
   narrow.voiceSettings(1).waveSet().Resize(64, 12);
   narrow.voiceSettings(1).waveSet().SetUserSamples(0, Cycle(64, 3));
@@ -290,7 +285,7 @@ void PatchSeeds(const fs::path& out, const fs::path& scratch) {
 
 void WaveformSeeds(const fs::path& out, const fs::path& scratch) {
   Corpus corpus(out / "waveform_file");
-  Zelvane z(Host, InstanceOptions{""});
+  Zelvane z(InstanceOptions{""});
   WaveSet& set = z.voiceSettings(0).waveSet();
   set.BuildBuiltIns({WaveSet::kSine, WaveSet::kRamp, WaveSet::kSquare, WaveSet::kSilence});
   const char* names[] = {"sine", "ramp", "square", "silence"};
@@ -319,7 +314,7 @@ void WaveformSeeds(const fs::path& out, const fs::path& scratch) {
 
 void TimelineSeeds(const fs::path& out) {
   Corpus corpus(out / "timeline_preset");
-  Zelvane z(Host, InstanceOptions{""});
+  Zelvane z(InstanceOptions{""});
   Customise(z, 0);
   for (int voice : {0, 3}) {
     z.SelectVoice(voice);
@@ -340,7 +335,7 @@ void TimelineSeeds(const fs::path& out) {
 
 void MappingSeeds(const fs::path& out, const fs::path& scratch) {
   Corpus corpus(out / "midi_learn");
-  Zelvane z(Host, InstanceOptions{""});
+  Zelvane z(InstanceOptions{""});
   MidiLearnManager& m = z.learnManager();
   const std::string path = z.dataFolders().midiLearnFile;
   if (!m.SaveMappings()) fuzz::Fail("cannot save the mappings");

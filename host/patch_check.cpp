@@ -59,11 +59,6 @@ class WatchedReader : public Base {
   std::size_t lastRead_ = 0;
 };
 
-vst2::VstIntPtr QuietHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr,
-                          void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 MessageBoxAnswer NoBox(const std::string&, const std::string&, MessageBoxButtons buttons) {
   return buttons == MessageBoxButtons::kYesNo ? MessageBoxAnswer::kNo : MessageBoxAnswer::kOk;
 }
@@ -110,7 +105,7 @@ BodyRead ReadBody(const std::string& bytes, bool withHeader) {
   BodyRead result;
   try {
     Muted muted;
-    Zelvane instrument(QuietHost, InstanceOptions{""});
+    Zelvane instrument(InstanceOptions{""});
     if (withHeader) {
       FileKind kind = PatchLibraryKind();
       ReadFileHeader(reader, kind);

@@ -7,11 +7,6 @@
 namespace instrument_loads {
 namespace {
 
-vst2::VstIntPtr QuietHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
-                          float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 }  // namespace
 
 const char* Name(Load load) {
@@ -23,7 +18,7 @@ const char* Name(Load load) {
   return "";
 }
 
-std::unique_ptr<Zelvane> MakeInstrument() { return std::make_unique<Zelvane>(QuietHost, InstanceOptions{""}); }
+std::unique_ptr<Zelvane> MakeInstrument() { return std::make_unique<Zelvane>(InstanceOptions{""}); }
 
 void Apply(Zelvane& z, Load load) {
   if (load == Load::kOneLayer) return;

@@ -6,12 +6,9 @@
 #include "platform/headless_platform.h"
 #include "platform/platform_factory.h"
 #include "platform/scale_setting.h"
-#include "shell/audio_effect.h"
-#include "shell/editor_commands.h"
-#include "shell/instrument_base.h"
-#include "shell/instrument_registry.h"
+#include "core/instrument_base.h"
 
-EffectGUIBase::EffectGUIBase(AudioEffectX* effect) : effect_(effect) {}
+EffectGUIBase::EffectGUIBase(InstrumentBase* instrument) : instrument_(instrument) {}
 
 EffectGUIBase::~EffectGUIBase() = default;  // the derived editor closes itself
 
@@ -45,7 +42,7 @@ void EffectGUIBase::ChangeScale(double scale) {
   platform_->SetScale(scale);
   int w = 0, h = 0;
   ScaledSize(w, h);
-  effect_->callHost(vst2::audioMasterSizeWindow, w, h);
+  if (HostLink* link = instrument_ != nullptr ? instrument_->hostLink() : nullptr) link->ResizeEditor(w, h);
 }
 
 bool EffectGUIBase::Open(void* parentWindow) {
@@ -66,7 +63,6 @@ bool EffectGUIBase::OpenOn(std::unique_ptr<platform::Platform> p, std::uintptr_t
   p->SetScale(scale);
   platform_ = std::move(p);
   headless_ = dynamic_cast<platform::HeadlessPlatform*>(platform_.get());
-  instrument_ = dynamic_cast<InstrumentBase*>(instrument_registry::Find(effect_));
   int w = 0, h = 0;
   GetSize(w, h);
   // The host's window, as a window of ours the size of the editor.
@@ -93,7 +89,6 @@ void EffectGUIBase::Close() {
   hostWindow_.reset();
   headless_ = nullptr;
   platform_.reset();
-  instrument_ = nullptr;
 }
 
 void EffectGUIBase::Idle() {
@@ -102,49 +97,4 @@ void EffectGUIBase::Idle() {
     if (const unsigned requests = b->TakeRequests()) HandleRequests(requests);
   }
   platform_->Pump();
-}
-
-vst2::VstIntPtr EffectGUIBase::Command(vst2::VstIntPtr command, void* ptr, float opt) {
-  using namespace editor_commands;
-  // opt: the scale to picture the editor at (0 for 1x).
-  if (command == kOpenHeadless) return OpenHeadless(opt > 0 ? opt : 1.0) ? 1 : 0;
-  if (!isOpen()) return 0;
-  switch (command) {
-    case kAdvance:
-      if (headless_ != nullptr) {
-        headless_->Advance(static_cast<int>(opt));
-      } else {
-        Idle();
-      }
-      Idle();
-      return 1;
-    case kClick:
-      if (headless_ == nullptr || ptr == nullptr) return 0;
-      headless_->Click(&top_->native(), static_cast<int*>(ptr)[0], static_cast<int*>(ptr)[1]);
-      Idle();
-      return 1;
-    case kDrag: {
-      if (headless_ == nullptr || ptr == nullptr) return 0;
-      const int* p = static_cast<int*>(ptr);
-      headless_->Drag(&top_->native(), p[0], p[1], p[2], p[3]);
-      Idle();
-      return 1;
-    }
-    case kWritePng:
-      if (ptr == nullptr) return 0;
-      Idle();
-      return cairo_surface_write_to_png(top_->native().backing(), static_cast<const char*>(ptr)) ==
-                     CAIRO_STATUS_SUCCESS
-                 ? 1
-                 : 0;
-    case kDialogPng:
-      if (headless_ == nullptr || ptr == nullptr) return 0;
-      return DialogPicture(static_cast<int>(opt), static_cast<const char*>(ptr)) ? 1 : 0;
-    case kSelectPage:
-      SelectPage(static_cast<int>(opt));
-      Idle();
-      return 1;
-    default:
-      return 0;
-  }
 }

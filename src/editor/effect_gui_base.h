@@ -1,8 +1,8 @@
-// The editor root as the plug-in shell sees it: a window of fixed size,
-// opened inside the host's window (or headless) and closed again. It owns
-// the editor's platform connection and native window, finds the instrument
-// it edits in the registry, and takes the instrument's refresh requests at
-// every idle. Nothing here touches a display, a font or a file before Open,
+// The editor root as a plug-in format's adapter sees it: a window of fixed
+// size (at the editor's scale), opened inside the host's window (or
+// headless) and closed again. It owns the editor's platform connection and
+// native window, edits the instrument it was made for, and takes the
+// instrument's refresh requests at every idle. Nothing here touches a display, a font or a file before Open,
 // so a host that only scans the plug-in pays nothing for it.
 // Thread: user-interface thread.
 #pragma once
@@ -11,9 +11,7 @@
 
 #include "gui/top_level.h"
 #include "gui/window.h"
-#include "shell/vst2_abi.h"
 
-class AudioEffectX;
 class InstrumentBase;
 class InstrumentEditor;
 
@@ -23,7 +21,7 @@ class HeadlessPlatform;
 
 class EffectGUIBase : public gui::Window {
  public:
-  explicit EffectGUIBase(AudioEffectX* effect);
+  explicit EffectGUIBase(InstrumentBase* instrument);
   ~EffectGUIBase() override;
 
   virtual void GetSize(int& width, int& height) const = 0;
@@ -55,11 +53,11 @@ class EffectGUIBase : public gui::Window {
   // A key the host passed on: its character, virtual key and modifier bits
   // (shift 1, alt 2, control 4 or 8 as hosts differ). True when used.
   virtual bool HostKey(int /*character*/, int /*virtualKey*/, int /*modifiers*/) { return false; }
-  // Our host's private requests (shell/editor_commands.h).
-  vst2::VstIntPtr Command(vst2::VstIntPtr command, void* ptr, float opt);
+  virtual void SelectPage(int /*page*/) {}
 
   InstrumentBase* instrument() const { return instrument_; }
   platform::HeadlessPlatform* headless() const { return headless_; }
+  platform::NativeWindow* native() const { return top_ != nullptr ? &top_->native() : nullptr; }
 
  protected:
   // Builds the editor's windows once it is open.
@@ -68,13 +66,10 @@ class EffectGUIBase : public gui::Window {
   virtual void Unbuild() = 0;
   // The instrument's refresh requests (InstrumentEditor::Request bits).
   virtual void HandleRequests(unsigned requests) = 0;
-  virtual void SelectPage(int /*page*/) {}
   InstrumentEditor* board() const;
-  platform::NativeWindow* native() const { return top_ != nullptr ? &top_->native() : nullptr; }
 
  private:
-  AudioEffectX* effect_;
-  InstrumentBase* instrument_ = nullptr;
+  InstrumentBase* instrument_;
   std::unique_ptr<platform::Platform> platform_;
   platform::HeadlessPlatform* headless_ = nullptr;
   std::unique_ptr<gui::Window> hostWindow_;

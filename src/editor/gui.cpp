@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "editor/dialog_picture.h"
 #include "editor/edit_gesture_watch.h"
 #include "editor/library/patch_save_dialog.h"
 #include "editor/library/preset_gui.h"
@@ -14,7 +15,6 @@
 #include "persist/data_folders.h"
 #include "platform/headless_platform.h"
 #include "platform/scale_setting.h"
-#include "shell/editor_commands.h"
 #include "core/instrument_editor.h"
 #include "core/message_box.h"
 
@@ -25,7 +25,7 @@ constexpr const char* kBackgrounds[3] = {"ZelvaneBackground.png", "PerformBackgr
 
 }  // namespace
 
-GUI::GUI(AudioEffectX* effect) : EffectGUIBase(effect) {}
+GUI::GUI(InstrumentBase* instrument) : EffectGUIBase(instrument) {}
 
 GUI::~GUI() { Close(); }
 

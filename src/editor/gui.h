@@ -37,7 +37,7 @@ class GUI : public EffectGUIBase, public gui::ButtonListener {
   enum FileCommand { kSave = 0, kSaveAs = 1, kResetPatch = 2, kEditorSize = 3 };
   static constexpr const char* kHelpMissing = "Could not find the help file in the expected place:\n\n";
 
-  explicit GUI(AudioEffectX* effect);
+  explicit GUI(InstrumentBase* instrument);
   ~GUI() override;
 
   void GetSize(int& width, int& height) const override {

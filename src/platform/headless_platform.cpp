@@ -17,6 +17,8 @@ std::unique_ptr<NativeWindow> HeadlessPlatform::CreateWindow(WindowKind kind, st
   return w;
 }
 
+std::vector<NativeWindow*> HeadlessPlatform::Windows() const { return {windows_.begin(), windows_.end()}; }
+
 void HeadlessPlatform::Forget(HeadlessWindow* w) {
   std::erase(windows_, w);
   if (focus_ == w) focus_ = nullptr;

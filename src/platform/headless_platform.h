@@ -79,7 +79,7 @@ class HeadlessPlatform : public Platform {
   void Raised(HeadlessWindow* w);
 
  protected:
-  std::vector<NativeWindow*> Windows() const override { return {windows_.begin(), windows_.end()}; }
+  std::vector<NativeWindow*> Windows() const override;
 
  private:
   void Deliver(NativeWindow* w, MouseEvent e);

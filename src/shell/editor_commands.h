@@ -6,6 +6,7 @@
 // Thread: user-interface thread.
 #pragma once
 
+#include "editor/dialog_picture.h"
 #include "shell/vst2_abi.h"
 
 namespace editor_commands {
@@ -21,8 +22,5 @@ enum Command : vst2::VstIntPtr {
   kDrag = 6,          // ptr: int[4] {x0, y0, x1, y1} in the editor; a left-button drag
   kDialogPng = 7,     // ptr: a zero-terminated path, opt: a Dialog; answers 1 when written
 };
-
-// The dialogs kDialogPng opens, pictures and closes again.
-enum Dialog { kSaveDialog = 0, kWaveBrowser = 1, kWaveEditor = 2, kTimelinePresets = 3 };
 
 }  // namespace editor_commands

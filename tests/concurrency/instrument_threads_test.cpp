@@ -25,9 +25,8 @@ class InstrumentThreads : public InstrumentTest {
     previous_ = SetMessageBoxHandler([](const std::string&, const std::string&, MessageBoxButtons) {
       return MessageBoxAnswer::kYes;
     });
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
-    z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    z->dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
+    z->SetSampleRate(48000.0f);
     // Something to load: a patch with user waves and a waveform file.
     std::vector<float> cycle(4096);
     for (std::size_t i = 0; i < cycle.size(); ++i) cycle[i] = std::sin(0.0046f * static_cast<float>(i));
@@ -59,14 +58,13 @@ TEST_F(InstrumentThreads, EverythingAtOnceKeepsTheSoundClean) {
   std::vector<std::thread> threads;
 
   Worker(threads, 1, [&](std::mt19937& r) {  // the host's automation
-    z->setParameter(static_cast<int>(r() % Zelvane::kNumParams),
+    z->SetFromHost(static_cast<int>(r() % Zelvane::kNumParams),
                     std::uniform_real_distribution<float>(0, 1)(r));
   });
   Worker(threads, 2, [&](std::mt19937& r) {  // autosave and undo
     const std::string& state = z->GetState();
     const std::string copy = state;
-    if (r() % 4 == 0) z->dispatcher(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(chunk_.size()),
-                                    chunk_.data(), 0.0f);
+    if (r() % 4 == 0) z->SetState(chunk_.data(), chunk_.size());
     else if (copy.size() < 16) ++bad;
   });
   Worker(threads, 3, [&](std::mt19937& r) {  // the editor
@@ -99,7 +97,7 @@ TEST_F(InstrumentThreads, EverythingAtOnceKeepsTheSoundClean) {
         z->HandleEvent(static_cast<int>(r() % 16), kind, data1, static_cast<int>(r() % 128),
                        static_cast<int>(r() % 256));
       }
-      z->processReplacing(nullptr, out, 1 + static_cast<int>(r() % 256));
+      z->Process(out, 1 + static_cast<int>(r() % 256));
       for (float v : l) bad += std::isfinite(v) ? 0 : 1;
       ++blocks;
     }

@@ -27,11 +27,6 @@ class CountingLink : public SynthPageLink {
 
 class DisplayTest : public ::testing::Test {
  protected:
-  static vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
-                              float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-  }
-
   DisplayTest() {
     gui::SetUserInterfaceThread();
     gui::timers::Install();

@@ -23,10 +23,6 @@
 
 class EditorTest : public ::testing::Test {
  protected:
-  static vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr,
-                              void*, float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-  }
   static MessageBoxAnswer Answer(const std::string& text, const std::string& caption, MessageBoxButtons) {
     boxes.push_back(caption + "|" + text);
     return reply;
@@ -68,7 +64,7 @@ class EditorTest : public ::testing::Test {
   }
   // Opens the editor; its message boxes then come to the test's handler.
   void Open() {
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
     editor = std::make_unique<GUI>(z.get());
     ASSERT_TRUE(editor->OpenHeadless());
     headless = editor->headless();
@@ -79,7 +75,7 @@ class EditorTest : public ::testing::Test {
   // and answers with its reply while their modal loop runs (boxes waiting
   // for the editor's idle included).
   void OpenAnsweringBoxWindows() {
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
     editor = std::make_unique<GUI>(z.get());
     windowBoxes_ = true;
     auto own = std::make_unique<platform::HeadlessPlatform>();

@@ -75,24 +75,23 @@ Grey Enlarged(cairo_surface_t* oneX, int x0, int y0, int w, int h) {
   return g;
 }
 
-class EditorScaleTest : public EditorTest {
+class EditorScaleTest : public EditorTest, public HostLink {
  protected:
-  static vst2::VstIntPtr SizeHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value,
-                                  void*, float) {
-    if (opcode == vst2::audioMasterSizeWindow) {
-      sizeAsked = {index, static_cast<int>(value)};
-      return 1;
-    }
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
+  void Automate(int, float) override {}
+  void Gesture(int, bool) override {}
+  bool ResizeEditor(int width, int height) override {
+    sizeAsked = {width, height};
+    return true;
   }
-  EditorScaleTest() : config_("XDG_CONFIG_HOME", (home_.path() / "config").string()) { sizeAsked.reset(); }
+  EditorScaleTest() : config_("XDG_CONFIG_HOME", (home_.path() / "config").string()) {}
 
-  static inline std::optional<std::pair<int, int>> sizeAsked;
+  std::optional<std::pair<int, int>> sizeAsked;
   ScopedEnv config_;
 };
 
 TEST_F(EditorScaleTest, TheFileMenuShowsTheEditorTwiceAsLargeAndSharpAndKeepsTheSetting) {
-  z = std::make_unique<Zelvane>(SizeHost, InstanceOptions{""});
+  z = std::make_unique<Zelvane>(InstanceOptions{""});
+  z->SetHostLink(this);
   editor = std::make_unique<GUI>(z.get());
   ASSERT_TRUE(editor->OpenHeadless());
   headless = editor->headless();

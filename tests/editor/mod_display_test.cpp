@@ -18,7 +18,7 @@ class ModDisplayTest : public DisplayTest {
 
   ModDisplayTest() {
     skin.Write("ModulationOn.png", 8, 8, 0xFF00FF00u);
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
     z->SelectVoice(kVoice);
     z->SetCurrentTime(kTime);
     // Depths start at 0 (a new patch has them halfway).

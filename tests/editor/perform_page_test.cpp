@@ -14,26 +14,24 @@ namespace {
 
 constexpr std::uint32_t kBackground = Rgb(25, 76, 25);
 
-class PerformPageTest : public EditorTest {
+class PerformPageTest : public EditorTest, public HostLink {
  protected:
   // What the host was told, as "B0 A1 E0 ..." (begin, automate, end and the index).
-  static inline std::string told;
-  static inline std::map<int, float> lastValue;
-  static vst2::VstIntPtr Recorder(vst2::AEffect*, vst2::VstInt32 op, vst2::VstInt32 index,
-                                  vst2::VstIntPtr, void*, float value) {
-    const char* kind = op == vst2::audioMasterBeginEdit ? "B"
-                       : op == vst2::audioMasterEndEdit ? "E"
-                                                        : "A";
-    if (op == vst2::audioMasterAutomate || op == vst2::audioMasterBeginEdit ||
-        op == vst2::audioMasterEndEdit)
-      told += (told.empty() ? "" : " ") + std::string(kind) + std::to_string(index);
-    if (op == vst2::audioMasterAutomate) lastValue[index] = value;
-    return op == vst2::audioMasterVersion ? 2400 : 0;
+  std::string told;
+  std::map<int, float> lastValue;
+  void Automate(int index, float value) override {
+    told += (told.empty() ? "A" : " A") + std::to_string(index);
+    lastValue[index] = value;
   }
+  void Gesture(int index, bool begin) override {
+    told += (told.empty() ? "" : " ") + std::string(begin ? "B" : "E") + std::to_string(index);
+  }
+  bool ResizeEditor(int, int) override { return false; }
 
   void SetUp() override {
     PutTopBar();
-    z = std::make_unique<Zelvane>(Recorder, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
+    z->SetHostLink(this);
     editor = std::make_unique<GUI>(z.get());
     ASSERT_TRUE(editor->OpenHeadless());
     headless = editor->headless();
@@ -81,7 +79,7 @@ class PerformPageTest : public EditorTest {
     std::vector<float> l(512), r(512), all;
     float* out[2] = {l.data(), r.data()};
     for (int i = 0; i < blocks; ++i) {
-      z->processReplacing(nullptr, out, 512);
+      z->Process(out, 512);
       all.insert(all.end(), l.begin(), l.end());
     }
     return all;

@@ -119,7 +119,7 @@ TEST_F(TimelineTest, ThePointMenuCopiesIntoAClipboardOtherInstrumentsPasteFrom) 
   otherPage.width = 600;
   otherPage.height = 500;
   gui::TopLevel otherTop(headless, platform::WindowKind::kEmbedded, 0, nullptr, otherPage, 0, 0);
-  Zelvane other(Host, InstanceOptions{""});
+  Zelvane other(InstanceOptions{""});
   RecordingLink otherLink;
   EventsDisplay otherDisplay;
   otherDisplay.Create(&otherPage, &other, &otherLink);

@@ -40,8 +40,7 @@ class SynthPageTest : public EditorTest {
   void ClickPage(int x, int y) { Click(x, y + kPageY); }
   float Edited(int voice, int line, int index) { return z->ReadEditedValue(voice, line, index); }
   void Start() {
-    z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    z->dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+    z->SetSampleRate(44100.0f);
   }
   // The left channel of a second of a held note.
   std::vector<float> PlayNote(Zelvane& instrument, int key) {
@@ -49,7 +48,7 @@ class SynthPageTest : public EditorTest {
     instrument.NoteOn(0, key, 100, 0);
     for (std::size_t i = 0; i < left.size(); i += 256) {
       float* out[2] = {left.data() + i, right.data() + i};
-      instrument.processReplacing(nullptr, out, static_cast<int>(std::min<std::size_t>(256, left.size() - i)));
+      instrument.Process(out, static_cast<int>(std::min<std::size_t>(256, left.size() - i)));
     }
     instrument.NoteOff(0, key, 0);
     instrument.CutAllNotes();
@@ -90,7 +89,7 @@ TEST_F(SynthPageTest, ControlsOfEveryKindEditTheSelectedVoiceHeardAndKeptInTheSt
 
   // Everything edited is in the host's state.
   const std::string state = z->GetState();
-  Zelvane restored(Host, InstanceOptions{""});
+  Zelvane restored(InstanceOptions{""});
   ASSERT_TRUE(restored.SetState(state.data(), state.size()));
   EXPECT_EQ(restored.ReadEditedValue(0, 1, 0), 12.0f);
   EXPECT_EQ(restored.ReadEditedValue(0, 1, 2), 1.0f);
@@ -121,7 +120,7 @@ TEST_F(SynthPageTest, TheCursorFollowsAPlayingNoteAndComesBack) {
   z->NoteOn(0, 60, 100, 0);
   std::vector<float> l(512), r(512);
   float* out[2] = {l.data(), r.data()};
-  for (int i = 0; i < 40; ++i) z->processReplacing(nullptr, out, 512);
+  for (int i = 0; i < 40; ++i) z->Process(out, 512);
   headless->Advance(100);
   const float playing = z->editTime();
   EXPECT_GT(playing, 15000.0f) << "the cursor is where the note plays";
@@ -129,21 +128,21 @@ TEST_F(SynthPageTest, TheCursorFollowsAPlayingNoteAndComesBack) {
 
   // The note ends: the cursor goes back to where it was.
   z->NoteOff(0, 60, 0);
-  for (int i = 0; i < 400 && z->GetPlayingTime() != -1.0f; ++i) z->processReplacing(nullptr, out, 512);
+  for (int i = 0; i < 400 && z->GetPlayingTime() != -1.0f; ++i) z->Process(out, 512);
   headless->Advance(100);
   EXPECT_FALSE(page().Following());
   EXPECT_EQ(z->editTime(), 1000.0f);
 
   // Following again, then switched off: back again, and no more following.
   z->NoteOn(0, 60, 100, 0);
-  for (int i = 0; i < 40; ++i) z->processReplacing(nullptr, out, 512);
+  for (int i = 0; i < 40; ++i) z->Process(out, 512);
   headless->Advance(100);
   EXPECT_GT(z->editTime(), 15000.0f);
   ClickPage(705, 465);  // the follow switch
   EXPECT_FALSE(page().follow().GetBool());
   EXPECT_FALSE(z->animationEnabled().GetBool());
   EXPECT_EQ(z->editTime(), 1000.0f);
-  for (int i = 0; i < 40; ++i) z->processReplacing(nullptr, out, 512);
+  for (int i = 0; i < 40; ++i) z->Process(out, 512);
   headless->Advance(300);
   EXPECT_EQ(z->editTime(), 1000.0f);
 }

@@ -42,18 +42,13 @@ class BlackPage : public gui::Window {
 
 class TimelineTest : public ::testing::Test {
  protected:
-  static vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr,
-                              void*, float) {
-    return opcode == vst2::audioMasterVersion ? 2400 : 0;
-  }
-
   TimelineTest() : xdg_("XDG_DATA_HOME", home_.path().string()) {
     gui::SetUserInterfaceThread();
     gui::timers::Install();
     page.width = 600;
     page.height = 500;
     top = std::make_unique<gui::TopLevel>(headless, platform::WindowKind::kEmbedded, 0, nullptr, page, 0, 0);
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
     display = std::make_unique<EventsDisplay>();
     display->Create(&page, z.get(), &link);
     headless.Pump();

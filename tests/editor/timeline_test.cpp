@@ -77,8 +77,7 @@ TEST_F(TimelineTest, DraggedPointsPickTheLaterHitFollowTheMouseAndStayBetweenNei
   EXPECT_EQ(z->editTime(), 220500.0f);
 
   // While the cursor shows an animated note, the level stays; the time moves.
-  z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  z->dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+  z->SetSampleRate(44100.0f);
   OpenEditor();
   z->animationEnabled().SetValue(1.0f);
   z->NoteOn(0, 60, 100, 0);
@@ -337,8 +336,7 @@ TEST(MultipleSelectionTest, OperationsLimitTheirStepFollowTheBreakpointsAndKeepL
 }
 
 TEST_F(TimelineTest, ThreadsAudioPlaysWhileTheDisplayEdits) {
-  z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  z->dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+  z->SetSampleRate(48000.0f);
   OpenEditor();
   std::atomic<bool> stop{false};
   std::atomic<long> bad{0}, blocks{0};
@@ -347,7 +345,7 @@ TEST_F(TimelineTest, ThreadsAudioPlaysWhileTheDisplayEdits) {
     float* out[2] = {l.data(), r.data()};
     z->NoteOn(0, 60, 100, 0);
     while (!stop.load()) {
-      z->processReplacing(nullptr, out, 256);
+      z->Process(out, 256);
       for (std::size_t i = 0; i < l.size(); ++i) bad += std::isfinite(l[i]) && std::isfinite(r[i]) ? 0 : 1;
       ++blocks;
     }

@@ -111,13 +111,12 @@ TEST_F(UndoTest, EachGestureIsOneStepUndoneAndRedoneByteForByte) {
 
 TEST_F(UndoTest, AnUndoKeepsWhatTheHostMovedSinceWhereTheStepLeftItAloneAndTheNotesPlaying) {
   Open();
-  z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  z->dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+  z->SetSampleRate(44100.0f);
   std::vector<float> left(256), right(256);
   auto blockPeak = [&] {
     float* out[2] = {left.data(), right.data()};
     std::fill(left.begin(), left.end(), 0.0f);
-    z->processReplacing(nullptr, out, 256);
+    z->Process(out, 256);
     float peak = 0.0f;
     for (float v : left) peak = std::max(peak, std::abs(v));
     return peak;
@@ -135,7 +134,7 @@ TEST_F(UndoTest, AnUndoKeepsWhatTheHostMovedSinceWhereTheStepLeftItAloneAndTheNo
   const int level2 = HostIndex(voice2);
   ASSERT_GE(master, 0);
   ASSERT_GE(level2, 0);
-  z->setParameter(master, 0.25f);
+  z->SetFromHost(master, 0.25f);
   const float hostMaster = z->masterVolume().GetValue();
   const float playing = blockPeak();
   Undo();

@@ -19,10 +19,6 @@
 
 namespace {
 
-vst2::VstIntPtr QuietHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 struct Render {
   std::string name;
   std::vector<float> left, right;
@@ -40,7 +36,7 @@ Render PlayChord(Zelvane& z) {
   for (int done = 0; done < kFrames; done += kBlock) {
     const int n = std::min(kBlock, kFrames - done);
     float* out[2] = {r.left.data() + done, r.right.data() + done};
-    z.processReplacing(nullptr, out, n);
+    z.Process(out, n);
   }
   std::vector<float> mid(kFrames);
   for (int i = 0; i < kFrames; ++i) mid[i] = 0.5f * (r.left[i] + r.right[i]);
@@ -69,7 +65,7 @@ TEST(FactoryLibrary, EveryPatchSoundsCleanAndDistinctAndEveryItemReads) {
   ScopedEnv dataHome("XDG_DATA_HOME", home.path().string());
   ScopedEnv dataDirs("XDG_DATA_DIRS", std::string(ZELVANE_SHARE_DIR));
 
-  Zelvane lister(QuietHost, InstanceOptions{""});
+  Zelvane lister(InstanceOptions{""});
   PresetLibrary& patches = lister.patchLibrary();
   patches.Rescan();
   ASSERT_GE(patches.flatList().size(), 48u) << "in " << ZELVANE_SHARE_DIR;
@@ -82,7 +78,7 @@ TEST(FactoryLibrary, EveryPatchSoundsCleanAndDistinctAndEveryItemReads) {
   for (const PresetLibrary::Entry& e : patches.flatList()) {
     const std::string name = e.category + "/" + e.item;
     EXPECT_TRUE(patches.IsShared(e.category, e.item)) << name;
-    Zelvane z(QuietHost, InstanceOptions{""});
+    Zelvane z(InstanceOptions{""});
     ASSERT_TRUE(z.LoadPatch(e.category, e.item)) << name;
     EXPECT_EQ(z.patchName(), e.item);
     Render r = PlayChord(z);

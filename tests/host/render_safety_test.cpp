@@ -97,17 +97,12 @@ TEST_F(RenderCommand, RenderLengthIsBoundedBeforeAnythingIsWritten) {
   EXPECT_EQ(ReadWav(wav).frames(), 3700u * 1000u + 1u);
 }
 
-vst2::VstIntPtr SilentHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
-                           float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 TEST_F(RenderCommand, PatchesAndStatesThatCannotLoadFullyEndTheRun) {
   const std::string wav = dir.File("out.wav");
   const std::string state = dir.File("good.state"), patchFile = dir.File("good.zel");
   ASSERT_EQ(Run({"--midi", OneSecondNote(), "-o", wav, "--save-state", state}).exitCode, 0);
   {
-    Zelvane z(SilentHost, InstanceOptions{""});
+    Zelvane z(InstanceOptions{""});
     ParameterFileWriter writer;
     writer.kind = PatchLibraryKind();
     ASSERT_TRUE(writer.Open(patchFile));

@@ -1,4 +1,4 @@
-// An instrument made in the test program, with a host callback that records
+// An instrument made in the test program, with a host link that records
 // automation reports and edit gestures.
 #pragma once
 
@@ -14,13 +14,14 @@
 // The host's side: automation reports and, for tests that ask, every edit
 // message in order (automation with the gestures around it); each checked
 // for being sent while another thread could not take the watched lock.
-struct RecordingHost {
+struct RecordingHost : HostLink {
   struct Automation {
     int index;
     float value;
   };
+  enum Kind { kAutomate, kBegin, kEnd };
   struct Edit {
-    vst2::VstInt32 opcode;  // audioMasterAutomate, audioMasterBeginEdit or audioMasterEndEdit
+    Kind opcode;
     int index;
     bool operator==(const Edit&) const = default;
   };
@@ -31,27 +32,25 @@ struct RecordingHost {
   static inline std::recursive_mutex* watchLock = nullptr;
   static inline int calledUnderLock = 0;
 
-  static vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32 index,
-                              vst2::VstIntPtr, void*, float opt) {
-    if (opcode == vst2::audioMasterVersion) return 2400;
-    if (opcode == vst2::audioMasterAutomate || opcode == vst2::audioMasterBeginEdit ||
-        opcode == vst2::audioMasterEndEdit) {
-      {
-        std::lock_guard lock(automationLock);
-        if (opcode == vst2::audioMasterAutomate) automation.push_back({index, opt});
-        if (recordEdits) edits.push_back({opcode, index});
-      }
-      if (watchLock != nullptr) {
-        // Another thread can take the instrument's mutex: we were not called under it.
-        auto free = std::async(std::launch::async, [] {
-          const bool got = watchLock->try_lock();
-          if (got) watchLock->unlock();
-          return got;
-        });
-        if (!free.get()) ++calledUnderLock;
-      }
+  void Automate(int index, float value) override { Record(kAutomate, index, value); }
+  void Gesture(int index, bool begin) override { Record(begin ? kBegin : kEnd, index, 0.0f); }
+  bool ResizeEditor(int, int) override { return false; }
+
+  static void Record(Kind kind, int index, float value) {
+    {
+      std::lock_guard lock(automationLock);
+      if (kind == kAutomate) automation.push_back({index, value});
+      if (recordEdits) edits.push_back({kind, index});
     }
-    return 0;
+    if (watchLock != nullptr) {
+      // Another thread can take the instrument's mutex: we were not called under it.
+      auto free = std::async(std::launch::async, [] {
+        const bool got = watchLock->try_lock();
+        if (got) watchLock->unlock();
+        return got;
+      });
+      if (!free.get()) ++calledUnderLock;
+    }
   }
 };
 
@@ -59,13 +58,14 @@ class InstrumentTest : public ::testing::Test, protected RecordingHost {
  protected:
   InstrumentTest() {
     automation.clear();
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
+    z->SetHostLink(this);
   }
 
   void Render(int frames = 64) {
     std::vector<float> l(static_cast<std::size_t>(frames)), r(static_cast<std::size_t>(frames));
     float* out[2] = {l.data(), r.data()};
-    z->processReplacing(nullptr, out, frames);
+    z->Process(out, frames);
   }
 
   std::unique_ptr<Zelvane> z;

@@ -13,16 +13,17 @@
 namespace {
 
 using HostEdit = RecordingHost::Edit;
-constexpr auto kBegin = vst2::audioMasterBeginEdit;
-constexpr auto kAutomate = vst2::audioMasterAutomate;
-constexpr auto kEnd = vst2::audioMasterEndEdit;
+constexpr auto kBegin = RecordingHost::kBegin;
+constexpr auto kAutomate = RecordingHost::kAutomate;
+constexpr auto kEnd = RecordingHost::kEnd;
 
 class InstrumentControlsTest : public ControlTest, protected RecordingHost {
  protected:
   InstrumentControlsTest() {
     skin.Write(gui::ZPot::kKnobFile, 1, 1, 0x00000000u);
     skin.Write(gui::ZPot::kPointerFile, 2, 2, 0xFFFFFF00u);
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
+    z->SetHostLink(this);
     edits.clear();
     recordEdits = true;
     calledUnderLock = 0;

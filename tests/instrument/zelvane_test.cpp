@@ -17,10 +17,7 @@ TEST(InstrumentLifetime, AnInstanceDestroyedWhileTheProcessExitsIsSafe) {
   EXPECT_EXIT(
       {
         static std::unique_ptr<Zelvane> kept;
-        kept = std::make_unique<Zelvane>(
-            [](vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
-               float) -> vst2::VstIntPtr { return opcode == vst2::audioMasterVersion ? 2400 : 0; },
-            InstanceOptions{""});
+        kept = std::make_unique<Zelvane>(InstanceOptions{""});
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -112,7 +109,7 @@ TEST_F(InstrumentTest, FreezePositionPicksAWholeTimeOnTheLongestLine) {
   EXPECT_FLOAT_EQ(z->editTime(), 0.0f);
   z->timeFreeze().SetValue(1.0f);
   automation.clear();
-  z->setParameter(12, 0.5f);  // as the host does
+  z->SetFromHost(12, 0.5f);  // as the host does
   EXPECT_FLOAT_EQ(z->editTime(), 6.0f);  // 5.5 rounds half up
   EXPECT_FLOAT_EQ(z->freezePosition().GetValue(), 6.0f / 11.0f);
   ASSERT_EQ(automation.size(), 1u);  // the corrected position goes back to the host

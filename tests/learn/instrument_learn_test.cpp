@@ -14,7 +14,8 @@ namespace {
 class InstrumentLearnTest : public InstrumentTest {
  protected:
   InstrumentLearnTest() : xdg_("XDG_DATA_HOME", home_.path().string()) {
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
+    z->SetHostLink(this);
   }
   void Controller(Zelvane& instrument, int c, int value, int channel = 0) {
     instrument.HandleEvent(channel, 0xB0, c, value, 0);
@@ -73,15 +74,15 @@ TEST_F(InstrumentLearnTest, TheFileIsWrittenOnTheUserInterfaceThreadAndSharedByL
   audio.join();
   EXPECT_FALSE(std::filesystem::exists(MappingsFile()));
   // The host's idle call (editor idle, here the plain one) writes it.
-  z->dispatcher(vst2::effIdle, 0, 0, nullptr, 0.0f);
+  z->UserInterfaceIdle();
   EXPECT_TRUE(std::filesystem::exists(MappingsFile()));
 
-  Zelvane later(Host, InstanceOptions{""});
+  Zelvane later(InstanceOptions{""});
   EXPECT_TRUE(later.learnManager().HasMapping(&later.freezePosition()));
   Controller(later, 7, 127);
   std::vector<float> l(64), r(64);
   float* out[2] = {l.data(), r.data()};
-  later.processReplacing(nullptr, out, 64);
+  later.Process(out, 64);
   EXPECT_FLOAT_EQ(later.freezePosition().GetValue(), 1.0f);
 
   // A mapping learned just before the instance closes is still kept.
@@ -89,12 +90,12 @@ TEST_F(InstrumentLearnTest, TheFileIsWrittenOnTheUserInterfaceThreadAndSharedByL
   Controller(later, 9, 1);
   const auto before = std::filesystem::file_size(MappingsFile());
   {
-    Zelvane closing(Host, InstanceOptions{""});
+    Zelvane closing(InstanceOptions{""});
     closing.learnManager().SetLearnTarget(&closing.performSource(5).x());
     Controller(closing, 11, 1);
   }
   EXPECT_GT(std::filesystem::file_size(MappingsFile()), before);
-  Zelvane last(Host, InstanceOptions{""});
+  Zelvane last(InstanceOptions{""});
   EXPECT_TRUE(last.learnManager().HasMapping(&last.performSource(5).x()));
   EXPECT_TRUE(last.learnManager().HasMapping(&last.freezePosition()));
 }

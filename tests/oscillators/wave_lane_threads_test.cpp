@@ -21,10 +21,6 @@
 
 namespace {
 
-vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 // A 16-bit mono WAV file of a few cycles of a bright wave.
 std::vector<std::uint8_t> WavBytes() {
   const std::uint32_t frames = 2000;
@@ -44,9 +40,8 @@ std::vector<std::uint8_t> WavBytes() {
 }
 
 TEST(WaveLaneThreads, LanesRebuiltWhileANotePlaysStayCleanAndAudible) {
-  Zelvane z(Host, InstanceOptions{""});
-  z.dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  z.dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+  Zelvane z(InstanceOptions{""});
+  z.SetSampleRate(44100.0f);
   WaveSet& set = z.voiceSettings(0).waveSet();
 
   // A waveform record of a 2048-sample cycle, as a file would hold it.
@@ -96,7 +91,7 @@ TEST(WaveLaneThreads, LanesRebuiltWhileANotePlaysStayCleanAndAudible) {
   long bad = 0, blocks = 0;
   double loudest = 0.0;
   while (blocks < 300 || rebuilds.load() < 24) {
-    z.processReplacing(nullptr, out, 256);
+    z.Process(out, 256);
     for (std::size_t i = 0; i < l.size(); ++i) {
       bad += std::isfinite(l[i]) && std::isfinite(r[i]) ? 0 : 1;
       loudest = std::max(loudest, static_cast<double>(std::fabs(l[i])));

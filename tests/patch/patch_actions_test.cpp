@@ -35,7 +35,7 @@ class PatchActionsTest : public InstrumentTest {
     boxes.clear();
     reply = MessageBoxAnswer::kYes;
     previous_ = SetMessageBoxHandler(Record);
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
   }
   ~PatchActionsTest() override { SetMessageBoxHandler(previous_); }
 
@@ -66,7 +66,7 @@ TEST_F(PatchActionsTest, SaveOfAnUntitledPatchAsksWhereAndSaveThenGoesBackThere)
   EXPECT_EQ(dialog.asked.size(), 1u);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "File already exists. Overwrite?");
-  Zelvane other(Host, InstanceOptions{""});
+  Zelvane other(InstanceOptions{""});
   other.patchLibrary().Rescan();
   ASSERT_TRUE(other.LoadPatch("Pads", "Warm(User)"));
   EXPECT_FLOAT_EQ(other.masterVolume().GetValue(), 0.3f);

@@ -68,7 +68,7 @@ TEST_F(PatchTest, StateRoundTripsByteForByte) {
   Customise(*z);
   const std::string first = Chunk(*z);
   EXPECT_EQ(Chunk(*z), first);  // twice in a row: identical
-  Zelvane fresh(Host, InstanceOptions{""});
+  Zelvane fresh(InstanceOptions{""});
   EXPECT_TRUE(fresh.SetState(first.data(), first.size()));
   EXPECT_EQ(Chunk(fresh), first);
   EXPECT_EQ(fresh.patchName(), "Glass");
@@ -85,13 +85,13 @@ TEST_F(PatchTest, StateRoundTripsByteForByte) {
 TEST_F(PatchTest, PatchFilesTakeTheirNameAndFolder) {
   TempDir home;
   ScopedEnv xdg("XDG_DATA_HOME", home.path().string());
-  Zelvane z1(Host, InstanceOptions{""});
+  Zelvane z1(InstanceOptions{""});
   Customise(z1);
   ASSERT_TRUE(z1.SavePatch("Leads", "Bright"));
   EXPECT_EQ(z1.patchName(), "Bright(User)");
   ASSERT_TRUE(z1.SavePatch("Leads", "Bright(User)"));  // no second suffix
   EXPECT_EQ(z1.patchName(), "Bright(User)");
-  Zelvane z2(Host, InstanceOptions{""});
+  Zelvane z2(InstanceOptions{""});
   z2.patchLibrary().Rescan();
   ASSERT_TRUE(z2.LoadPatch("Leads", "Bright(User)"));
   EXPECT_EQ(z2.patchName(), "Bright(User)");
@@ -105,7 +105,7 @@ TEST_F(PatchTest, PatchFilesTakeTheirNameAndFolder) {
   std::string bytes(1 << 20, '\0');
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
   std::fclose(f);
-  Zelvane z3(Host, InstanceOptions{""});
+  Zelvane z3(InstanceOptions{""});
   z3.SetState(bytes.data(), bytes.size());
   EXPECT_EQ(z3.patchName(), "Bright(User)");
 }
@@ -116,7 +116,7 @@ TEST_F(PatchTest, PatchFilesTakeTheirNameAndFolder) {
 TEST_F(PatchTest, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheNames) {
   TempDir home;
   ScopedEnv xdg("XDG_DATA_HOME", home.path().string());
-  Zelvane z1(Host, InstanceOptions{""});
+  Zelvane z1(InstanceOptions{""});
   ASSERT_TRUE(z1.SavePatch("Leads", "Small"));
   const std::string file = z1.patchLibrary().ItemPath("Leads", "Small(User)");
   auto read = [](const std::string& path) {
@@ -167,9 +167,8 @@ TEST_F(PatchTest, NewerBodiesAreRefusedQuietlyAndPlayingGoesOn) {
 // cut at 18 kHz loaded over the open default thins a low note from the first
 // block on, not after a block of the note at full strength.
 TEST_F(PatchTest, ALoadedLowCutHoldsFromTheFirstBlock) {
-  z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  z->dispatcher(vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
-  Zelvane source(Host, InstanceOptions{""});
+  z->SetSampleRate(44100.0f);
+  Zelvane source(InstanceOptions{""});
   source.masterFilter(0).enabled().SetValue(1.0f);
   source.masterFilter(0).cutoff().SetValue(18000.0f);
   EventEnvelope& amplitude = source.voiceSettings(0).line(VoiceSettings::kAmplitude);
@@ -182,7 +181,7 @@ TEST_F(PatchTest, ALoadedLowCutHoldsFromTheFirstBlock) {
   auto peak = [&] {
     std::vector<float> l(512), r(512);
     float* out[2] = {l.data(), r.data()};
-    z->processReplacing(nullptr, out, 512);
+    z->Process(out, 512);
     float m = 0.0f;
     for (float v : l) m = std::max(m, std::abs(v));
     return m;
@@ -273,7 +272,7 @@ TEST_F(PatchTest, DamagedChunksAreRefusedSafely) {
   const std::string good = Chunk(*z);
   // Every prefix of a good body, and random bytes: never a crash or a hang.
   for (std::size_t n = 1; n < good.size(); n += 1 + n / 8) {
-    Zelvane target(Host, InstanceOptions{""});
+    Zelvane target(InstanceOptions{""});
     target.SetState(good.data(), n);
     EXPECT_TRUE(target.enabled().GetBool());
   }

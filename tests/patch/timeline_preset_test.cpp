@@ -68,7 +68,7 @@ TEST_F(InstrumentTest, TimelinePresetsWithBreakpointsOutOfRangeChangeNothing) {
   z->NoteOn(0, 60, 100, 0);
   std::vector<float> l(256), r(256);
   float* out[2] = {l.data(), r.data()};
-  z->processReplacing(nullptr, out, 256);
+  z->Process(out, 256);
   for (std::size_t i = 0; i < l.size(); ++i) ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]));
 }
 
@@ -111,7 +111,7 @@ TEST_F(InstrumentTest, FarOffVectorPositionsPlayCleanly) {
     z->NoteOn(0, 60, 100, 0);
     std::vector<float> l(512), rr(512);
     float* out[2] = {l.data(), rr.data()};
-    z->processReplacing(nullptr, out, 512);
+    z->Process(out, 512);
     for (std::size_t i = 0; i < l.size(); ++i) {
       ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(rr[i])) << far << " at " << i;
     }

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "shell/instrument_base.h"
+#include "core/instrument_base.h"
+#include "shell/vst_base.h"
 
 namespace {
 
@@ -31,14 +32,21 @@ struct Watcher : TempoListener, TransportListener {
 
 class Instrument : public InstrumentBase {
  public:
-  Instrument() : InstrumentBase(HostCallback, PluginIdentity{}, 1) { CreateNotes(); }
+  Instrument() : InstrumentBase(PluginIdentity{}, 1) { CreateNotes(); }
   void RenderBlock(float*, float*, int, int) override {}
   std::unique_ptr<Note> CreateNote(int) override { return std::make_unique<Note>(); }
+};
+
+// The instrument in the VST 2 adapter, as a host holds it.
+struct Plugged {
+  Plugged() : vst(HostCallback, std::make_unique<Instrument>()) {}
+  InstrumentBase* operator->() { return &vst.instrument(); }
   void Block() {
     float l[32], r[32];
     float* out[2] = {l, r};
-    processReplacing(nullptr, out, 32);
+    vst.processReplacing(nullptr, out, 32);
   }
+  VstBase vst;
 };
 
 class ShellHostSources : public ::testing::Test {
@@ -46,10 +54,10 @@ class ShellHostSources : public ::testing::Test {
   void SetUp() override {
     timeInfo = {};
     provideTime = true;
-    instrument.tempoSource().AddTempoListener(&watcher);
-    instrument.transportSource().AddTransportListener(&watcher);
+    instrument->tempoSource().AddTempoListener(&watcher);
+    instrument->transportSource().AddTransportListener(&watcher);
   }
-  Instrument instrument;
+  Plugged instrument;
   Watcher watcher;
 };
 
@@ -62,7 +70,7 @@ TEST_F(ShellHostSources, TempoIsReadEachBlockAndNotifiedOnlyWhenItChanges) {
   timeInfo.tempo = 140.0;
   instrument.Block();
   EXPECT_EQ(watcher.tempoCalls, 2);
-  EXPECT_FLOAT_EQ(instrument.tempoSource().currentTempo(), 140.0f);
+  EXPECT_FLOAT_EQ(instrument->tempoSource().currentTempo(), 140.0f);
 }
 
 TEST_F(ShellHostSources, MissingOrNonsenseTempoMeans120) {
@@ -83,7 +91,7 @@ TEST_F(ShellHostSources, MissingOrNonsenseTempoMeans120) {
 
 TEST_F(ShellHostSources, TransportChangesStartAndStopListenersAndCallbacks) {
   int callbacks = 0;
-  instrument.transportSource().SubscribeStart([&] { ++callbacks; });
+  instrument->transportSource().SubscribeStart([&] { ++callbacks; });
   timeInfo.flags = vst2::kVstTransportPlaying;  // playing, but no change flagged
   instrument.Block();
   EXPECT_EQ(watcher.starts, 0);
@@ -102,13 +110,13 @@ TEST_F(ShellHostSources, SampleRateReachesListenersOnlyWhenValid) {
     int calls = 0;
     void SampleRateChanged() override { ++calls; }
   } rate;
-  instrument.sampleRateSource().AddSampleRateListener(&rate);
-  instrument.dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-  instrument.dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  instrument->sampleRateSource().AddSampleRateListener(&rate);
+  instrument.vst.dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  instrument.vst.dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
   EXPECT_EQ(rate.calls, 1);
   EXPECT_FLOAT_EQ(rate.sampleRate(), 48000.0f);
   for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::infinity()}) {
-    instrument.dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, bad);
+    instrument.vst.dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, bad);
   }
   EXPECT_EQ(rate.calls, 1);
   EXPECT_FLOAT_EQ(rate.sampleRate(), 48000.0f);

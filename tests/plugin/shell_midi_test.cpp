@@ -8,8 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "shell/instrument_base.h"
+#include "core/instrument_base.h"
 #include "core/message_box.h"
+#include "shell/vst_base.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class Recorder : public MidiEventListener {
 class TestInstrument : public InstrumentBase {
  public:
   explicit TestInstrument(const std::string& moduleName = "")
-      : InstrumentBase(HostCallback, Identity(moduleName), 4) {
+      : InstrumentBase(Identity(moduleName), 4) {
     CreateNotes();
     parameter.Init("Level", 0.0f, 10.0f);
     AddParameter(&parameter);
@@ -75,6 +76,19 @@ class TestInstrument : public InstrumentBase {
     own.OtherMessage(c, k, d1, d2, o);
   }
 
+ private:
+  static PluginIdentity Identity(const std::string& moduleName) {
+    PluginIdentity id;
+    id.numParams = 1;
+    id.effectName = "Test";
+    id.moduleName = moduleName;
+    return id;
+  }
+};
+
+// The instrument in the VST 2 adapter, as a host holds it.
+struct Plugged {
+  Plugged() : vst(HostCallback, std::make_unique<TestInstrument>()), instrument(static_cast<TestInstrument&>(vst.instrument())) {}
   void Send(std::vector<std::array<unsigned char, 3>> messages) {
     std::vector<vst2::VstMidiEvent> events(messages.size());
     std::vector<unsigned char> storage(sizeof(vst2::VstEvents) +
@@ -87,22 +101,16 @@ class TestInstrument : public InstrumentBase {
       for (int b = 0; b < 3; ++b) events[i].midiData[b] = static_cast<char>(messages[i][b]);
       list->events[i] = reinterpret_cast<vst2::VstEvent*>(&events[i]);
     }
-    dispatcher(vst2::effProcessEvents, 0, 0, list, 0.0f);
+    vst.dispatcher(vst2::effProcessEvents, 0, 0, list, 0.0f);
   }
-
- private:
-  static PluginIdentity Identity(const std::string& moduleName) {
-    PluginIdentity id;
-    id.numParams = 1;
-    id.effectName = "Test";
-    id.moduleName = moduleName;
-    return id;
-  }
+  VstBase vst;
+  TestInstrument& instrument;
 };
 
 TEST(ShellMidi, HostEventsAreDecodedIntoTypedOperations) {
-  TestInstrument instrument;
-  instrument.Send({{0x92, 60, 100},  // note on, channel 3
+  Plugged plugged;
+  TestInstrument& instrument = plugged.instrument;
+  plugged.Send({{0x92, 60, 100},  // note on, channel 3
                    {0x92, 60, 0},    // velocity 0 is a note-off
                    {0x81, 61, 40},
                    {0xB0, 64, 63},   // the pedal is down from 64
@@ -121,40 +129,42 @@ TEST(ShellMidi, HostEventsAreDecodedIntoTypedOperations) {
 }
 
 TEST(ShellMidi, ListenersHearEveryEventAfterTheInstrument) {
-  TestInstrument instrument;
+  Plugged plugged;
+  TestInstrument& instrument = plugged.instrument;
   Recorder listener;
   instrument.AddMidiListener(&listener);
-  instrument.Send({{0xB0, 64, 127}, {0xB0, 123, 0}, {0x90, 50, 1}});
+  plugged.Send({{0xB0, 64, 127}, {0xB0, 123, 0}, {0x90, 50, 1}});
   EXPECT_EQ(listener.calls, instrument.own.calls);
   EXPECT_EQ(listener.calls.size(), 3u);
   instrument.RemoveMidiListener(&listener);
-  instrument.Send({{0x90, 51, 1}});
+  plugged.Send({{0x90, 51, 1}});
   EXPECT_EQ(listener.calls.size(), 3u);
 }
 
 TEST(ShellMidi, MalformedEventListsAreSkipped) {
-  TestInstrument instrument;
-  EXPECT_EQ(instrument.dispatcher(vst2::effProcessEvents, 0, 0, nullptr, 0.0f), 1);
+  Plugged plugged;
+  EXPECT_EQ(plugged.vst.dispatcher(vst2::effProcessEvents, 0, 0, nullptr, 0.0f), 1);
   unsigned char storage[sizeof(vst2::VstEvents) + sizeof(vst2::VstEvent*)] = {};
   auto* list = reinterpret_cast<vst2::VstEvents*>(storage);
   list->numEvents = 2;  // both slots null
-  instrument.dispatcher(vst2::effProcessEvents, 0, 0, list, 0.0f);
-  EXPECT_TRUE(instrument.own.calls.empty());
+  plugged.vst.dispatcher(vst2::effProcessEvents, 0, 0, list, 0.0f);
+  EXPECT_TRUE(plugged.instrument.own.calls.empty());
 }
 
 TEST(ShellAutomation, OnlyChangesNotMadeByTheHostAreReported) {
-  TestInstrument instrument;
+  Plugged plugged;
+  TestInstrument& instrument = plugged.instrument;
   automatedIndices.clear();
   automatedValues.clear();
-  instrument.setParameter(0, 0.25f);
+  plugged.vst.setParameter(0, 0.25f);
   EXPECT_TRUE(automatedIndices.empty());
-  EXPECT_FLOAT_EQ(instrument.getParameter(0), 0.25f);
+  EXPECT_FLOAT_EQ(plugged.vst.getParameter(0), 0.25f);
   instrument.parameter.SetValue(5.0f);  // an editor or a pad moved it
   ASSERT_EQ(automatedIndices.size(), 1u);
   EXPECT_EQ(automatedIndices[0], 0);
   EXPECT_FLOAT_EQ(automatedValues[0], 0.5f);
-  instrument.setParameter(7, 0.5f);  // out of range: ignored
-  EXPECT_EQ(instrument.getParameter(7), 0.0f);
+  plugged.vst.setParameter(7, 0.5f);  // out of range: ignored
+  EXPECT_EQ(plugged.vst.getParameter(7), 0.0f);
 }
 
 std::string lastMessage;

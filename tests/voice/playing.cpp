@@ -21,10 +21,10 @@ void PublishSines(WaveSet& set, bool harmonicPerLane) {
 PlayingTest::PlayingTest() { Reopen(); }
 
 void PlayingTest::Reopen() {
-  z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+  z = std::make_unique<Zelvane>(InstanceOptions{""});
   left.clear();
   right.clear();
-  z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  z->SetSampleRate(44100.0f);
   for (int k = 0; k < 4; ++k) PublishSines(z->voiceSettings(k).waveSet());
   // Plain, steady sound: no filter, the amplitude line flat at 1.
   for (int k = 0; k < 4; ++k) {
@@ -43,7 +43,7 @@ void PlayingTest::Play(int frames, int block) {
     std::fill(l.begin(), l.end(), 0.0f);
     std::fill(r.begin(), r.end(), 0.0f);
     float* out[2] = {l.data(), r.data()};
-    z->processReplacing(nullptr, out, n);
+    z->Process(out, n);
     left.insert(left.end(), l.begin(), l.begin() + n);
     right.insert(right.end(), r.begin(), r.begin() + n);
   }

@@ -95,7 +95,7 @@ class RenderSafety : public PlayingTest {
     previous_ = SetMessageBoxHandler([](const std::string&, const std::string&, MessageBoxButtons) {
       return MessageBoxAnswer::kYes;
     });
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
     automation.reserve(1 << 16);  // the test host's own log must not count
   }
   ~RenderSafety() override { SetMessageBoxHandler(previous_); }
@@ -132,7 +132,7 @@ class RenderSafety : public PlayingTest {
     if (b % 97 == 0) z->HandleEvent(0, 0xB0, 64, b % 2 ? 127 : 0, 0);
     if (b % 5 == 0) z->HandleEvent(b % 16, 0xB0, 21 + b % 3, b % 128, 0);  // learned
     float* out[2] = {bufferL_.data(), bufferR_.data()};
-    z->processReplacing(nullptr, out, frames);
+    z->Process(out, frames);
     onAudioThread = false;
   }
   void Busy(int blocks, int frames = 256) {
@@ -199,27 +199,25 @@ TEST_F(RenderSafety, AHundredThousandBlocksAllocateNothing) {
   EXPECT_EQ(filesOpened.load(), 0);
 }
 
-// The host's audio thread through the plug-in interface: one block's MIDI
-// (effProcessEvents), then the block. Events are built beforehand.
+// The host's audio thread: one block's MIDI, then the block. Events are
+// built beforehand.
 class DenseMidi : public RenderSafety {
  protected:
   static constexpr int kMaxEvents = 1024;
   void Add(int offset, int status, int data1, int data2) {
     ASSERT_LT(count_, kMaxEvents);
-    vst2::VstMidiEvent& e = events_[static_cast<std::size_t>(count_)];
-    e = {vst2::kVstMidiType, sizeof(e), offset, 0, 0, 0, {}, 0, 0, 0, 0};
-    const int bytes[3] = {status, data1, data2};
-    for (int i = 0; i < 3; ++i) e.midiData[i] = static_cast<char>(bytes[i]);
-    reinterpret_cast<vst2::VstEvent**>(list_.data() + offsetof(vst2::VstEvents, events))[count_++] =
-        reinterpret_cast<vst2::VstEvent*>(&e);
+    events_[static_cast<std::size_t>(count_++)] = {offset, status, data1, data2};
   }
   // Sends the events added since the last block, renders, answers the peak.
   float HostBlock(int frames) {
     onAudioThread = true;
-    reinterpret_cast<vst2::VstEvents*>(list_.data())->numEvents = count_;
-    z->dispatcher(vst2::effProcessEvents, 0, 0, list_.data(), 0.0f);
+    for (int i = 0; i < count_; ++i) {
+      const Event& e = events_[static_cast<std::size_t>(i)];
+      z->Midi(static_cast<std::uint8_t>(e.status), static_cast<std::uint8_t>(e.data1),
+              static_cast<std::uint8_t>(e.data2), e.offset);
+    }
     float* out[2] = {left_.data(), right_.data()};
-    z->processReplacing(nullptr, out, frames);
+    z->Process(out, frames);
     onAudioThread = false;
     count_ = 0;
     const auto [lo, hi] = std::minmax_element(left_.begin(), left_.begin() + frames);
@@ -234,9 +232,10 @@ class DenseMidi : public RenderSafety {
     return held;
   }
 
-  std::vector<vst2::VstMidiEvent> events_ = std::vector<vst2::VstMidiEvent>(kMaxEvents);
-  std::vector<unsigned char> list_ =
-      std::vector<unsigned char>(offsetof(vst2::VstEvents, events) + kMaxEvents * sizeof(void*));
+  struct Event {
+    int offset, status, data1, data2;
+  };
+  std::vector<Event> events_ = std::vector<Event>(kMaxEvents);
   int count_ = 0;
   std::vector<float> left_ = std::vector<float>(8192), right_ = std::vector<float>(8192);
   const long allocationsBefore_ = allocations.load();

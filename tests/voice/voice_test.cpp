@@ -118,7 +118,7 @@ TEST_F(PlayingTest, TimeFreezeEasesTowardsTheEditTime) {
 }
 
 TEST_F(PlayingTest, TimelineAdvancesByWholeUnitsAt48k) {
-  z->dispatcher(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  z->SetSampleRate(48000.0f);
   Key(60);
   Voice& v = z->znote(0).layer(0);
   // Each block starts from the position rounded to a whole unit.

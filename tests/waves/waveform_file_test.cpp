@@ -31,7 +31,7 @@ class WaveformFileTest : public InstrumentTest {
     previous_ = SetMessageBoxHandler([](const std::string&, const std::string&, MessageBoxButtons) {
       return MessageBoxAnswer::kYes;
     });
-    z = std::make_unique<Zelvane>(Host, InstanceOptions{""});
+    z = std::make_unique<Zelvane>(InstanceOptions{""});
   }
   ~WaveformFileTest() override { SetMessageBoxHandler(previous_); }
   TempDir home_;
@@ -96,7 +96,7 @@ TEST_F(WaveformFileTest, LoadingWhileANotePlaysKeepsTheSoundClean) {
     std::vector<float> l(128), r(128);
     float* out[2] = {l.data(), r.data()};
     while (!done.load()) {
-      z->processReplacing(nullptr, out, 128);
+      z->Process(out, 128);
       for (float v : l) bad += std::isfinite(v) ? 0 : 1;
     }
   });

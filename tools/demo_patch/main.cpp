@@ -17,10 +17,6 @@ namespace {
 
 constexpr float kSecond = 44100.0f;
 
-vst2::VstIntPtr Host(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 // Breakpoints (time in seconds, values) replacing the line's.
 void SetLine(EventEnvelope& line, std::initializer_list<std::pair<float, std::vector<float>>> points) {
   line.Clear();
@@ -101,7 +97,7 @@ void MakeSecondVoice(Zelvane& z) {
 }
 
 int Run(const char* path) {
-  Zelvane z(Host, InstanceOptions{""});
+  Zelvane z(InstanceOptions{""});
   MakeFirstVoice(z);
   MakeSecondVoice(z);
   z.masterVolume().SetValue(0.6f);

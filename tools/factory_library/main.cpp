@@ -11,7 +11,7 @@
 namespace factory {
 bool WritePatches(const std::string& folder, Counts& counts) {
   for (const PatchRecipe& recipe : FactoryPatches()) {
-    Zelvane z(QuietHost, InstanceOptions{""});
+    Zelvane z(InstanceOptions{""});
     recipe.build(z);
     z.SetPatchName(recipe.name);
     z.SetCategory(recipe.category);

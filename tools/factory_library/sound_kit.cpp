@@ -26,10 +26,6 @@ std::vector<float> Normalised(std::vector<float> v) {
 
 }  // namespace
 
-vst2::VstIntPtr QuietHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float) {
-  return opcode == vst2::audioMasterVersion ? 2400 : 0;
-}
-
 void SetLine(EventEnvelope& line, const std::vector<Point>& points) {
   line.Clear();
   for (const auto& [seconds, values] : points) {
@@ -160,7 +156,7 @@ float ChordPeak(Zelvane& z, float holdSeconds, float seconds) {
       for (int key : kChord) z.NoteOff(0, key, 0);
       released = true;
     }
-    z.processReplacing(nullptr, out, kBlock);
+    z.Process(out, kBlock);
     for (int i = 0; i < kBlock; ++i) peak = std::max({peak, std::fabs(l[i]), std::fabs(r[i])});
   }
   z.CutAllNotes();
@@ -177,7 +173,7 @@ void SetChordLevel(Zelvane& z, float target) {
     std::string body;
     StringWriter writer(body);
     patch::WritePatch(z, writer);
-    Zelvane fresh(QuietHost, InstanceOptions{""});
+    Zelvane fresh(InstanceOptions{""});
     StringReader reader(body.data(), body.size());
     std::string why;
     if (!patch::ReadPatch(fresh, reader, why)) return;

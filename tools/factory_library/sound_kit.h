@@ -17,9 +17,6 @@ namespace factory {
 
 inline constexpr float kSecond = 44100.0f;
 
-// The host callback of the instruments the tool makes: it knows no more than its version.
-vst2::VstIntPtr QuietHost(vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*, float);
-
 // The matrix's source and target identifiers used here.
 enum Source { kLfo1 = 0, kLfo2 = 1, kModWheel = 10, kAftertouch = 11, kVelocity = 12, kPitch = 13 };
 enum Target {

@@ -118,7 +118,7 @@ bool WriteWaveforms(const std::string& folder, Counts& counts) {
 }
 
 bool WriteTimelinePresets(const std::string& folder, Counts& counts) {
-  Zelvane z(QuietHost, InstanceOptions{""});
+  Zelvane z(InstanceOptions{""});
   for (const TimelineShape& t : FactoryTimelines()) {
     VoiceSettings& v = z.voiceSettings(z.selectedVoice());
     if (!t.amplitude.empty()) SetLine(v.line(VoiceSettings::kAmplitude), t.amplitude);

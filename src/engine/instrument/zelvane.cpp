@@ -14,7 +14,7 @@ PluginIdentity ZelvaneIdentity(const InstanceOptions& options) {
   id.stereoInputPairs = 0;
   id.stereoOutputPairs = 1;
   id.isSynth = true;
-  id.uniqueId = vst2::FourCC('T', 'v', 'Z', '1');
+  id.uniqueId = FourCharCode('T', 'v', 'Z', '1');
   id.effectName = "Zelvane";
   id.vendorName = "Tarvenn Audio";
   id.moduleName = options.moduleName;
@@ -103,8 +103,7 @@ void Zelvane::Bus::AddInto(float* l, float* r, int frames) const {
   }
 }
 
-Zelvane::Zelvane(vst2::audioMasterCallback audioMaster, const InstanceOptions& options)
-    : InstrumentBase(audioMaster, ZelvaneIdentity(options), kNoteCount) {
+Zelvane::Zelvane(const InstanceOptions& options) : InstrumentBase(ZelvaneIdentity(options), kNoteCount) {
   // The layers' settings and the pads come first: every note's voices link to them.
   for (auto& v : voiceSettings_) {
     v = std::make_unique<VoiceSettings>();
@@ -189,9 +188,7 @@ Zelvane::Zelvane(vst2::audioMasterCallback audioMaster, const InstanceOptions& o
 void Zelvane::UserInterfaceIdle() { learnManager_.WriteIfPending(); }
 
 Zelvane::~Zelvane() {
-  // A host may close the plug-in with its editor open: the editor goes
-  // first, while everything it shows still exists.
-  if (AEffEditor* loader = editorLoader()) loader->close();
+  // (The format's adapter closes an open editor before the instrument goes.)
   // The bridges outlive the voice settings they stand for: let go first.
   for (BridgeParameter& b : bridges_) b.SetTarget(nullptr);
   ForgetInstance(heldGestures, heldGestureCount, this);
@@ -232,7 +229,7 @@ void Zelvane::CreateInstrumentParameters() {
   freezePosition_.SetFormatter(value_format::Percent());
   portamentoTime_.SetFormatter([this](float v) {
     // A glide takes so many frames per semitone whatever the rate.
-    const double ms = ZNote::GlideFramesPerSemitone(v) * 1000.0 / getSampleRate();
+    const double ms = ZNote::GlideFramesPerSemitone(v) * 1000.0 / sampleRate();
     return ValueDisplay{value_format::Decimal(static_cast<float>(ms), 100.0f), "ms/st"};
   });
   for (Parameter* p : {&timeFreeze_, &portamentoTime_, &masterVolume_, &pitchBendRange_, &keyMode_,

@@ -32,7 +32,7 @@
 #include "persist/waveform_file.h"
 #include "params/timeline_edit_owner.h"
 #include "params/zparam.h"
-#include "shell/instrument_base.h"
+#include "core/instrument_base.h"
 
 struct InstanceOptions {
   // The plug-in library's name without its ending; empty when the instrument
@@ -48,13 +48,13 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   static constexpr int kPerformSources = 6;
   static constexpr int kBridges = 13;
   static constexpr int kProxies = 21;
-  static constexpr int kBusFrames = VstBase::kMaxBlockFrames;
+  static constexpr int kBusFrames = InstrumentBase::kMaxBlockFrames;
   static constexpr const char* kUntitled = "<untitled>";
   // The voice setting each edit bridge stands for, bridge 1 first.
   static constexpr std::array<int, kBridges> kBridgeTargets = {0, 1, 2, 3, 6, 7, 10, 11,
                                                                8, 9, 4, 5, 12};
 
-  explicit Zelvane(vst2::audioMasterCallback audioMaster, const InstanceOptions& options = {});
+  explicit Zelvane(const InstanceOptions& options = {});
   ~Zelvane() override;
 
   void RenderBlock(float* left, float* right, int frames, int pair) override;

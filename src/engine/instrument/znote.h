@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/voice/voice.h"
-#include "shell/instrument_base.h"
+#include "core/instrument_base.h"
 
 class Zelvane;
 

@@ -7,6 +7,7 @@
 #include "engine/instrument/zelvane.h"
 #include "core/message_box.h"
 #include "shell/plugin/vst_gui_loader.h"
+#include "shell/vst_base.h"
 
 class IVSTFactory {
  public:
@@ -25,8 +26,8 @@ class VSTFactory : public IVSTFactory {
     using VstGUILoader::VstGUILoader;
 
    protected:
-    std::unique_ptr<EffectGUIBase> CreateGUI(AudioEffectX* effect) override {
-      return std::make_unique<E>(effect);
+    std::unique_ptr<EffectGUIBase> CreateGUI(InstrumentBase* instrument) override {
+      return std::make_unique<E>(instrument);
     }
   };
 
@@ -36,10 +37,10 @@ class VSTFactory : public IVSTFactory {
   }
 
   AudioEffectX* CreateInstance(vst2::audioMasterCallback audioMaster) override {
-    auto instrument = std::make_unique<Instrument>(audioMaster);
-    auto* loader = new GUILoader<Editor>(instrument.get());
+    auto effect = std::make_unique<VstBase>(audioMaster, std::make_unique<Instrument>());
+    auto* loader = new GUILoader<Editor>(effect.get());
     loader->Attach();  // the effect owns the loader from here on
-    return instrument.release();
+    return effect.release();
   }
 };
 

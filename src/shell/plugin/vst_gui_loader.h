@@ -1,6 +1,7 @@
-// Hooks the editor root up to the host: creates it (at once, to learn its
-// size, and again at open after a close), opens it in the host's window and
-// destroys it at close. Thread: user-interface thread.
+// Hooks the editor root up to the host: creates it for the adapter's
+// instrument (at once, to learn its size, and again at open after a close),
+// opens it in the host's window, destroys it at close, and carries out our
+// own host's private editor requests. Thread: user-interface thread.
 #pragma once
 
 #include <memory>
@@ -13,7 +14,8 @@ class VstGUILoader : public AEffEditor {
   explicit VstGUILoader(AudioEffectX* effect) : AEffEditor(effect) {}
   ~VstGUILoader() override;
 
-  // Makes the editor object, learns its size and announces the editor.
+  // effect: the VstBase adapter. Makes the editor object, learns its size
+  // and announces the editor.
   void Attach();
 
   bool getRect(vst2::ERect** rect) override;
@@ -25,9 +27,12 @@ class VstGUILoader : public AEffEditor {
   EffectGUIBase* editorObject() const { return editorObject_.get(); }
 
  protected:
-  virtual std::unique_ptr<EffectGUIBase> CreateGUI(AudioEffectX* effect) = 0;
+  virtual std::unique_ptr<EffectGUIBase> CreateGUI(InstrumentBase* instrument) = 0;
 
  private:
+  InstrumentBase* instrument() const;
+  static vst2::VstIntPtr EditorCommand(EffectGUIBase& editor, vst2::VstIntPtr command, void* ptr, float opt);
+
   std::unique_ptr<EffectGUIBase> editorObject_;
   int width_ = 0;
   int height_ = 0;
