@@ -19,6 +19,8 @@ packages=(
   xvfb xauth libxcb-xtest0-dev                   # the editor's tests on a virtual display
   openbox                                        # ... and under a reparenting window manager
   dpkg-dev lintian                               # the Debian package (scripts/package.sh) and its checks
+  lv2-dev                                        # the LV2 plug-in's interface headers
+  liblilv-dev lilv-utils                         # the LV2 tests' host, lv2ls and lv2info
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(zynaddsubfx-vst)

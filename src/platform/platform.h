@@ -94,6 +94,8 @@ class NativeWindow {
   // The keyboard goes to this window (floating windows).
   virtual void TakeFocus() = 0;
   virtual void SetBusyCursor(bool busy) = 0;
+  // The native window's id (an X11 Window), 0 where there is none.
+  virtual std::uintptr_t handle() const { return 0; }
   // The window's backing image as last painted (ARGB32, premultiplied), in
   // screen pixels: its device scale is the platform's.
   virtual cairo_surface_t* backing() const = 0;

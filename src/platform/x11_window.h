@@ -33,6 +33,7 @@ class X11Window : public NativeWindow {
   void TakeFocus() override;
   void SetBusyCursor(bool busy) override;
   cairo_surface_t* backing() const override { return surface_.surface(); }
+  std::uintptr_t handle() const override { return id_; }
   void Rescale(double scale) override;
 
   xcb_window_t id() const { return id_; }
