@@ -2,7 +2,8 @@
 # Installs the built plug-in and its shared data for the current user, or removes them.
 # Usage: scripts/install.sh [BUILD_DIR]     (default: build/release)
 #        scripts/install.sh --uninstall
-#   BUILD_DIR/ZelvaneWinVst.so    -> ~/.vst/ZelvaneWinVst.so
+#   BUILD_DIR/ZelvaneWinVst.so    -> ~/.vst/ZelvaneWinVst.so (VST 2)
+#   BUILD_DIR/lv2/zelvane.lv2/    -> ~/.lv2/zelvane.lv2/ (LV2)
 #   BUILD_DIR/share/zelvane/...   -> <data>/zelvane/... (factory library and manual;
 #                                    the plug-in reads this folder before /usr/share/zelvane)
 # where <data> is $XDG_DATA_HOME, or ~/.local/share when it is unset or not an
@@ -40,20 +41,22 @@ if [[ "${XDG_DATA_HOME:-}" == /* ]]; then data="$(realpath -ms -- "$XDG_DATA_HOM
 images_dir="$data/Tarvenn Audio/Zelvane/Data/Images"
 vst_dir="$home/.vst"
 plugin_dest="$vst_dir/ZelvaneWinVst.so"
+lv2_dir="$home/.lv2"
+bundle_dest="$lv2_dir/zelvane.lv2"
 shared="$data/zelvane"
 manifest="$shared/.install-manifest"
 
 # A manifest line names something this script may remove: the plug-in, a file
-# under the shared folder, or (for folders) one of those places or a parent of
-# them. Anything else, or a path that climbs with "..", is refused, so an
+# of the LV2 bundle or under the shared folder, or (for folders) one of those
+# places or a parent of them. Anything else, or a path that climbs with "..", is refused, so an
 # edited manifest cannot remove the user's files.
 allowed() {
   local kind="$1" path="$2"
   case "$path/" in */../* | */./* | *//*) return 1 ;; esac
-  [[ "$path" == "$plugin_dest" || "$path" == "$shared/"* ]] && return 0
+  [[ "$path" == "$plugin_dest" || "$path" == "$shared/"* || "$path" == "$bundle_dest/"* ]] && return 0
   if [[ "$kind" == d ]]; then
-    [[ "$path" == "$vst_dir" || "$path" == "$shared" ||
-       "$vst_dir/" == "$path/"* || "$shared/" == "$path/"* ]] && return 0
+    [[ "$path" == "$vst_dir" || "$path" == "$shared" || "$path" == "$bundle_dest" ||
+       "$vst_dir/" == "$path/"* || "$shared/" == "$path/"* || "$bundle_dest/" == "$path/"* ]] && return 0
   fi
   return 1
 }
@@ -117,7 +120,7 @@ if [[ "$mode" == uninstall ]]; then
     exit 0
   fi
   remove_recorded remove-dirs
-  echo "install: removed the plug-in and the shared data it installed"
+  echo "install: removed the plug-ins (VST 2 and LV2) and the shared data it installed"
   if ((kept_files > 0)); then
     echo "install: kept $kept_files changed files (listed above)"
   fi
@@ -166,6 +169,16 @@ install_file() {
 # The plug-in checks its own file name, so it keeps it.
 install_file "$plugin" "$plugin_dest" 0755
 echo "install: plug-in -> $plugin_dest (the skin is built in)"
+
+bundle="$build/lv2/zelvane.lv2"
+if [[ -f "$bundle/zelvane.so" && -f "$bundle/manifest.ttl" && -f "$bundle/zelvane.ttl" ]]; then
+  install_file "$bundle/zelvane.so" "$bundle_dest/zelvane.so" 0755
+  install_file "$bundle/manifest.ttl" "$bundle_dest/manifest.ttl" 0644
+  install_file "$bundle/zelvane.ttl" "$bundle_dest/zelvane.ttl" 0644
+  echo "install: LV2 plug-in -> $bundle_dest/"
+else
+  echo "install: no LV2 bundle at $bundle/: only the VST 2 plug-in installed"
+fi
 
 copied=0
 if [[ -d "$build/share/zelvane" ]]; then

@@ -2,6 +2,7 @@
 # Builds the Debian package from a finished build.
 # Usage: scripts/package.sh [BUILD_DIR [OUT_DIR]]   (default: build/release, OUT_DIR = BUILD_DIR)
 #   BUILD_DIR/ZelvaneWinVst.so   -> /usr/lib/vst/ZelvaneWinVst.so (stripped)
+#   BUILD_DIR/lv2/zelvane.lv2/   -> /usr/lib/lv2/zelvane.lv2/ (the library stripped)
 #   BUILD_DIR/share/zelvane/     -> /usr/share/zelvane/ (factory library and manual, read-only)
 #   packaging/copyright, packaging/changelog -> /usr/share/doc/zelvane/
 #   packaging/lintian-overrides  -> /usr/share/lintian/overrides/zelvane
@@ -15,11 +16,15 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/release}"
 out="${2:-$build}"
 plugin="$build/ZelvaneWinVst.so"
+bundle="$build/lv2/zelvane.lv2"
 share="$build/share/zelvane"
 
 die() { echo "package: $*" >&2; exit 1; }
 
 [[ -f "$plugin" ]] || die "no plug-in at $plugin; build first (cmake --preset release && cmake --build --preset release)"
+for f in zelvane.so manifest.ttl zelvane.ttl; do
+  [[ -f "$bundle/$f" ]] || die "no $f in the LV2 bundle $bundle/; build first"
+done
 for tool in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog readelf strip gzip md5sum; do
   command -v "$tool" >/dev/null || die "$tool is missing (scripts/setup.sh installs it)"
 done
@@ -38,15 +43,21 @@ stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 # dpkg-shlibdeps expects a source tree: debian/control and the package under debian/<name>.
 pkg="$stage/debian/zelvane"
-mkdir -p "$pkg/DEBIAN" "$pkg/usr/lib/vst" "$pkg/usr/share/doc/zelvane" "$pkg/usr/share/lintian/overrides"
+mkdir -p "$pkg/DEBIAN" "$pkg/usr/lib/vst" "$pkg/usr/lib/lv2/zelvane.lv2" "$pkg/usr/share/doc/zelvane" \
+  "$pkg/usr/share/lintian/overrides"
 printf 'Source: zelvane\n\nPackage: zelvane\nArchitecture: any\n' >"$stage/debian/control"
 
 so="$pkg/usr/lib/vst/ZelvaneWinVst.so"
+lv2so="$pkg/usr/lib/lv2/zelvane.lv2/zelvane.so"
 install -m 0644 "$plugin" "$so"
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$so"
-if readelf -d "$so" | grep -Eq '\((RPATH|RUNPATH)\)'; then
-  die "$plugin carries an rpath; a packaged plug-in must find its libraries in the system's places"
-fi
+install -m 0644 "$bundle/zelvane.so" "$lv2so"
+install -m 0644 "$bundle/manifest.ttl" "$bundle/zelvane.ttl" "$pkg/usr/lib/lv2/zelvane.lv2/"
+for lib in "$so" "$lv2so"; do
+  strip --strip-unneeded --remove-section=.comment --remove-section=.note "$lib"
+  if readelf -d "$lib" | grep -Eq '\((RPATH|RUNPATH)\)'; then
+    die "$lib carries an rpath; a packaged plug-in must find its libraries in the system's places"
+  fi
+done
 
 if [[ -d "$share" ]]; then
   mkdir -p "$pkg/usr/share/zelvane"
@@ -62,7 +73,8 @@ gzip -9n <"$changelog" >"$pkg/usr/share/doc/zelvane/changelog.Debian.gz"
 chmod 0644 "$pkg/usr/share/doc/zelvane/changelog.Debian.gz"
 install -m 0644 "$root/packaging/lintian-overrides" "$pkg/usr/share/lintian/overrides/zelvane"
 
-depends="$(cd "$stage" && dpkg-shlibdeps -O -e"debian/zelvane/usr/lib/vst/ZelvaneWinVst.so" 2>/dev/null |
+depends="$(cd "$stage" && dpkg-shlibdeps -O -e"debian/zelvane/usr/lib/vst/ZelvaneWinVst.so" \
+  -e"debian/zelvane/usr/lib/lv2/zelvane.lv2/zelvane.so" 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')"
 [[ -n "$depends" ]] || die "dpkg-shlibdeps found no dependencies for the plug-in"
 

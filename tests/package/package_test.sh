@@ -25,13 +25,15 @@ finish() {
   echo "$step: passed"
 }
 
-# A build directory holding the plug-in and share/zelvane/.
+# A build directory holding the plug-ins (VST 2 and the LV2 bundle) and share/zelvane/.
 stage_build() {
   local dir="$1"
   rm -rf "$dir"
-  mkdir -p "$dir/share/zelvane"
+  mkdir -p "$dir/share/zelvane" "$dir/lv2/zelvane.lv2"
   [[ -f "$build/ZelvaneWinVst.so" ]] || { echo "no plug-in in $build: build it first" >&2; exit 1; }
   cp "$build/ZelvaneWinVst.so" "$dir/"
+  cp "$build/lv2/zelvane.lv2/zelvane.so" "$build/lv2/zelvane.lv2/manifest.ttl" "$build/lv2/zelvane.lv2/zelvane.ttl" \
+    "$dir/lv2/zelvane.lv2/"
   if [[ -d "$build/share/zelvane" ]]; then cp -R "$build/share/zelvane/." "$dir/share/zelvane/"; fi
   local s="$dir/share/zelvane"
   mkdir -p "$s/Patches/Test Pads" "$s/Waveforms/Test Bells" "$s/Timeline/Test Empty"
@@ -66,6 +68,7 @@ contents)
   # Exactly the plug-in, the docs and every staged data file; nothing else.
   expected="$( {
     echo ./usr/lib/vst/ZelvaneWinVst.so
+    printf './usr/lib/lv2/zelvane.lv2/%s\n' manifest.ttl zelvane.so zelvane.ttl
     echo ./usr/share/doc/zelvane/changelog.Debian.gz
     echo ./usr/share/doc/zelvane/copyright
     echo ./usr/share/lintian/overrides/zelvane
@@ -99,6 +102,12 @@ contents)
   if readelf -d "$so" | grep -Eq 'RPATH|RUNPATH'; then fail "the plug-in carries an rpath"; fi
   if readelf -S "$so" | grep -q '\.symtab'; then fail "the plug-in is not stripped"; fi
   readelf --dyn-syms "$so" | grep -q ' VSTPluginMain$' || fail "stripping lost the entry point"
+  lv2so="$x/usr/lib/lv2/zelvane.lv2/zelvane.so"
+  if readelf -S "$lv2so" | grep -q '\.symtab'; then fail "the LV2 plug-in is not stripped"; fi
+  for entry in lv2_descriptor lv2ui_descriptor; do
+    readelf --dyn-syms "$lv2so" | grep -q " $entry\$" || fail "stripping lost $entry"
+  done
+  cmp -s "$build/lv2/zelvane.lv2/zelvane.ttl" "$x/usr/lib/lv2/zelvane.lv2/zelvane.ttl" || fail "the LV2 Turtle changed"
   cmp -s "$stage/Patches/Test Pads/Glass Pad (Factory).zel" \
     "$x/usr/share/zelvane/Patches/Test Pads/Glass Pad (Factory).zel" || fail "a data file changed on the way"
   ;;
@@ -129,6 +138,7 @@ install-uninstall)
 
   run "$work/install/build-a" >/dev/null
   cmp -s "$build/ZelvaneWinVst.so" "$home/.vst/ZelvaneWinVst.so" || fail "the plug-in was not installed"
+  cmp -s "$build/lv2/zelvane.lv2/zelvane.so" "$home/.lv2/zelvane.lv2/zelvane.so" || fail "the LV2 plug-in was not installed"
   expect_same "the shared data installed" \
     "$( (shared_files "$work/install/build-a/share/zelvane"; echo .install-manifest) | LC_ALL=C sort)" \
     "$(shared_files "$shared")"
