@@ -29,8 +29,9 @@ LilvNode* World::Uri(const char* uri) {
 
 LV2_URID Instance::MapUri(LV2_URID_Map_Handle handle, const char* uri) {
   auto& urids = static_cast<Instance*>(handle)->urids_;
-  const auto [it, added] = urids.emplace(uri, static_cast<LV2_URID>(urids.size() + 1));
-  return it->second;
+  // Looked up first: a mapped URI costs the audio thread nothing.
+  if (const auto it = urids.find(uri); it != urids.end()) return it->second;
+  return urids.emplace(uri, static_cast<LV2_URID>(urids.size() + 1)).first->second;
 }
 
 std::uint32_t Instance::Map(const char* uri) { return MapUri(this, uri); }

@@ -60,7 +60,7 @@ class Instance {
  private:
   static LV2_URID MapUri(LV2_URID_Map_Handle handle, const char* uri);
 
-  std::map<std::string, LV2_URID> urids_;
+  std::map<std::string, LV2_URID, std::less<>> urids_;
   LV2_URID_Map map_{this, &MapUri};
   LV2_Feature mapFeature_{LV2_URID__map, &map_};
   const LV2_Feature* features_[2] = {&mapFeature_, nullptr};
