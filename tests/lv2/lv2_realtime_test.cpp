@@ -2,35 +2,22 @@
 // under dense MIDI: sixteen keys, pitch bend and the mod wheel every block,
 // the pedal down while keys are released and struck again, the host's
 // control ports moving, and the worker's turn coming round. A program of its
-// own: it replaces operator new to count.
+// own: it links the counting operator new.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "lv2/lv2_host.h"
+#include "support/allocation_counter.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
-std::atomic<long> allocations{0};
-thread_local bool onAudioThread = false;
-}  // namespace
 
-void* operator new(std::size_t size) {
-  if (onAudioThread) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
+using allocation_counter::allocations;
+using allocation_counter::onAudioThread;
 
 TEST(Lv2Realtime, RunAllocatesNothingUnderDenseMidiAndMovingPorts) {
   TempDir home;

@@ -20,27 +20,15 @@
 #include "persist/streams.h"
 #include "playing.h"
 #include "core/message_box.h"
+#include "support/allocation_counter.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
-std::atomic<long> allocations{0};
+using allocation_counter::allocations;
+using allocation_counter::onAudioThread;
 std::atomic<long> filesOpened{0};
-// Set only around calls the host makes on its audio thread.
-thread_local bool onAudioThread = false;
 }  // namespace
-
-void* operator new(std::size_t size) {
-  if (onAudioThread) allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// GCC pairs this free with the replaced new it cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 // Every way a file is opened passes through here first.
 namespace {
