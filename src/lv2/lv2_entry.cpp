@@ -85,6 +85,7 @@ struct Ui {
   LV2UI_Write_Function write = nullptr;
   LV2UI_Controller controller = nullptr;
   const LV2UI_Resize* resize = nullptr;
+  const LV2UI_Touch* touch = nullptr;
 
   ~Ui() {
     if (dsp != nullptr) dsp->SetResizer(nullptr);
@@ -92,9 +93,13 @@ struct Ui {
   }
   bool Resize(int w, int h) const { return resize != nullptr && resize->ui_resize(resize->handle, w, h) == 0; }
   void Flush() {
-    dsp->TakeChangedPorts([this](int port, float value) {
-      if (write != nullptr) write(controller, static_cast<std::uint32_t>(port), sizeof(float), 0, &value);
-    });
+    dsp->TakeChangedPorts(
+        [this](int port, float value) {
+          if (write != nullptr) write(controller, static_cast<std::uint32_t>(port), sizeof(float), 0, &value);
+        },
+        [this](int port, bool grabbed) {
+          if (touch != nullptr) touch->touch(touch->handle, static_cast<std::uint32_t>(port), grabbed);
+        });
   }
 };
 
@@ -119,6 +124,7 @@ LV2UI_Handle UiInstantiate(const LV2UI_Descriptor*, const char*, const char*, LV
     ui->write = write;
     ui->controller = controller;
     ui->resize = static_cast<const LV2UI_Resize*>(UiFeature(features, LV2_UI__resize));
+    ui->touch = static_cast<const LV2UI_Touch*>(UiFeature(features, LV2_UI__touch));
     ui->editor = std::make_unique<GUI>(&dsp->instrument());
     if (!ui->editor->Open(parent)) return nullptr;
     Ui* raw = ui.get();

@@ -158,14 +158,22 @@ void Lv2Instrument::Automate(int index, float normalised) {
   dirty_[static_cast<std::size_t>(index)].store(true, std::memory_order_release);
 }
 
-void Lv2Instrument::Gesture(int, bool) {}
+void Lv2Instrument::Gesture(int index, bool begin) {
+  if (index < 0 || index >= lv2ports::kControls) return;
+  (begin ? begun_ : ended_)[static_cast<std::size_t>(index)].store(true, std::memory_order_release);
+}
 
 bool Lv2Instrument::ResizeEditor(int width, int height) { return resizer_ && resizer_(width, height); }
 
-void Lv2Instrument::TakeChangedPorts(const std::function<void(int, float)>& write) {
+void Lv2Instrument::TakeChangedPorts(const std::function<void(int, float)>& write,
+                                     const std::function<void(int, bool)>& touch) {
   for (int i = 0; i < lv2ports::kControls; ++i) {
-    if (dirty_[static_cast<std::size_t>(i)].exchange(false, std::memory_order_acquire)) {
-      write(i, changed_[static_cast<std::size_t>(i)].load(std::memory_order_relaxed));
-    }
+    const auto k = static_cast<std::size_t>(i);
+    // A gesture that began and ended since the last look still frames its value.
+    const bool began = begun_[k].exchange(false, std::memory_order_acquire);
+    const bool ended = ended_[k].exchange(false, std::memory_order_acquire);
+    if (began) touch(i, true);
+    if (dirty_[k].exchange(false, std::memory_order_acquire)) write(i, changed_[k].load(std::memory_order_relaxed));
+    if (ended) touch(i, false);
   }
 }

@@ -46,8 +46,10 @@ class Lv2Instrument : public HostLink {
   bool ResizeEditor(int width, int height) override;
 
   // The UI's side, on its thread: the changed parameters as port values,
-  // each once; and the UI's resize call while one is shown.
-  void TakeChangedPorts(const std::function<void(int port, float value)>& write);
+  // each once, between the begin and end of their gestures (touch is told
+  // of those); and the UI's resize call while one is shown.
+  void TakeChangedPorts(const std::function<void(int port, float value)>& write,
+                        const std::function<void(int port, bool grabbed)>& touch);
   void SetResizer(std::function<bool(int, int)> resize) { resizer_ = std::move(resize); }
 
  private:
@@ -71,5 +73,6 @@ class Lv2Instrument : public HostLink {
   std::atomic<bool> workPending_{false};
   std::array<std::atomic<float>, lv2ports::kControls> changed_{};
   std::array<std::atomic<bool>, lv2ports::kControls> dirty_{};
+  std::array<std::atomic<bool>, lv2ports::kControls> begun_{}, ended_{};
   std::function<bool(int, int)> resizer_;
 };

@@ -150,7 +150,7 @@ std::string PluginTurtle(const std::vector<ControlPort>& controls) {
   t << "<" << kUiUri << ">\n"
     << "    a ui:X11UI ;\n"
     << "    lv2:requiredFeature ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n"
-    << "    lv2:optionalFeature ui:resize ;\n"
+    << "    lv2:optionalFeature ui:resize , ui:touch ;\n"
     << "    lv2:extensionData ui:idleInterface , ui:resize .\n";
   return t.str();
 }

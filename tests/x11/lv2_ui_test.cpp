@@ -1,7 +1,8 @@
 // The LV2 UI as an LV2 host shows it: the bundle's UI descriptor made for a
 // lilv instance through instance-access, in the host's window, idled through
-// the idle interface, asking to be resized to the editor's size, and closed
-// again, fifty times, with no X error.
+// the idle interface, asking to be resized to the editor's size, telling the
+// host of an edit framed by its gesture, and closed again, fifty times, with
+// no X error.
 #include <dlfcn.h>
 
 #include <lv2/instance-access/instance-access.h>
@@ -11,11 +12,28 @@
 #include <string>
 
 #include "lv2/lv2_host.h"
+#include "lv2/lv2_instrument.h"
+#include "params/parameter.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "x11_fixture.h"
 
 namespace {
+
+// What the UI told the host: "T16 W16=0.3 U16" (touched, written, untouched).
+struct Told {
+  std::string text;
+  static void Write(LV2UI_Controller c, std::uint32_t port, std::uint32_t size, std::uint32_t protocol,
+                    const void* value) {
+    if (size != sizeof(float) || protocol != 0) return;
+    char item[48];
+    std::snprintf(item, sizeof item, " W%u=%.1f", port, static_cast<double>(*static_cast<const float*>(value)));
+    static_cast<Told*>(c)->text += item;
+  }
+  static void Touch(LV2UI_Feature_Handle h, std::uint32_t port, bool grabbed) {
+    static_cast<Told*>(h)->text += (grabbed ? " T" : " U") + std::to_string(port);
+  }
+};
 
 struct Sizes {
   int width = 0, height = 0, asked = 0;
@@ -51,7 +69,10 @@ TEST_F(X11Test, TheLv2UiOpensInTheHostsWindowAtTheEditorsSizeAndClosesCleanFifty
   const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(std::uintptr_t{hostWindow})};
   const LV2_Feature access{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(dsp.get())};
   const LV2_Feature resizing{LV2_UI__resize, &resize};
-  const LV2_Feature* features[] = {&parent, &access, &resizing, nullptr};
+  Told told;
+  LV2UI_Touch touch{&told, &Told::Touch};
+  const LV2_Feature touching{LV2_UI__touch, &touch};
+  const LV2_Feature* features[] = {&parent, &access, &resizing, &touching, nullptr};
   auto children = [&] {
     auto* tree = xcb_query_tree_reply(host->connection(), xcb_query_tree(host->connection(), hostWindow), nullptr);
     const int n = tree != nullptr ? xcb_query_tree_children_length(tree) : -1;
@@ -62,14 +83,22 @@ TEST_F(X11Test, TheLv2UiOpensInTheHostsWindowAtTheEditorsSizeAndClosesCleanFifty
   testing::internal::CaptureStderr();
   for (int round = 0; round < 50; ++round) {
     LV2UI_Widget widget = nullptr;
-    LV2UI_Handle handle = ui->instantiate(ui, "urn:tarvenn-audio:zelvane", ZELVANE_LV2_BUNDLE "/", nullptr, nullptr,
-                                          &widget, features);
+    LV2UI_Handle handle = ui->instantiate(ui, "urn:tarvenn-audio:zelvane", ZELVANE_LV2_BUNDLE "/", &Told::Write,
+                                          &told, &widget, features);
     ASSERT_NE(handle, nullptr) << "round " << round;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(idle->idle(handle), 0);
     host->Sync();
     if (round == 0) {
       EXPECT_EQ(children(), 1) << "the editor is a child of the host's window";
       EXPECT_NE(widget, nullptr) << "the widget is the editor's window";
+      // An edit as the editor makes one: the delay time's knob dragged.
+      Parameter* delayTime = static_cast<Lv2Instrument*>(lilv_instance_get_handle(dsp.get()))->instrument().Automatable(16);
+      told.text.clear();
+      delayTime->BeginGesture();
+      delayTime->SetValue(1.5f);
+      delayTime->EndGesture();
+      idle->idle(handle);
+      EXPECT_EQ(told.text, " T16 W16=1.5 U16");
     }
     ui->cleanup(handle);
     host->Sync();
