@@ -17,7 +17,7 @@
 namespace {
 
 using allocation_counter::allocations;
-using allocation_counter::onAudioThread;
+using allocation_counter::OnAudioThread;
 
 TEST(Lv2Realtime, RunAllocatesNothingUnderDenseMidiAndMovingPorts) {
   TempDir home;
@@ -45,9 +45,9 @@ TEST(Lv2Realtime, RunAllocatesNothingUnderDenseMidiAndMovingPorts) {
   const long before = allocations.load();
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     lv2.SetControl(0, static_cast<float>(b % 200) / 100.0f - 1.0f);  // a pad the host automates
-    onAudioThread = true;
+    OnAudioThread() = true;
     lv2.Run(64, blocks[b], l.data(), r.data());
-    onAudioThread = false;
+    OnAudioThread() = false;
     for (float v : l) peak = std::max(peak, std::abs(v));
   }
   EXPECT_EQ(allocations.load() - before, 0);

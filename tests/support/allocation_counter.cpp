@@ -6,12 +6,16 @@
 namespace allocation_counter {
 
 std::atomic<long> allocations{0};
-thread_local bool onAudioThread = false;
+
+bool& OnAudioThread() {
+  thread_local bool flag = false;
+  return flag;
+}
 
 }  // namespace allocation_counter
 
 void* operator new(std::size_t size) {
-  if (allocation_counter::onAudioThread) allocation_counter::allocations.fetch_add(1, std::memory_order_relaxed);
+  if (allocation_counter::OnAudioThread()) allocation_counter::allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }

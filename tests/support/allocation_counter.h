@@ -8,7 +8,9 @@
 namespace allocation_counter {
 
 extern std::atomic<long> allocations;
-// Set only around calls the host makes on its audio thread.
-extern thread_local bool onAudioThread;
+// The calling thread's flag, set only around calls the host makes on its
+// audio thread. (A function: a thread_local shared between files needs
+// wrappers some sanitizer builds leave out.)
+bool& OnAudioThread();
 
 }  // namespace allocation_counter

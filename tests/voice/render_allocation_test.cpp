@@ -26,7 +26,7 @@
 
 namespace {
 using allocation_counter::allocations;
-using allocation_counter::onAudioThread;
+using allocation_counter::OnAudioThread;
 std::atomic<long> filesOpened{0};
 }  // namespace
 
@@ -37,7 +37,7 @@ F Next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 void CountFile() {
-  if (onAudioThread) filesOpened.fetch_add(1, std::memory_order_relaxed);
+  if (OnAudioThread()) filesOpened.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 extern "C" {
@@ -112,7 +112,7 @@ class RenderSafety : public PlayingTest {
 
   // What the host does on its audio thread for one block.
   void AudioBlock(int b, int frames) {
-    onAudioThread = true;
+    OnAudioThread() = true;
     const int key = 40 + (b * 7) % 40;
     Key(key, 60 + b % 60, b % frames);
     if (b % 3 == 0) KeyUp(40 + ((b - 9) * 7 % 40 + 40) % 40, 17 % frames);
@@ -121,7 +121,7 @@ class RenderSafety : public PlayingTest {
     if (b % 5 == 0) z->HandleEvent(b % 16, 0xB0, 21 + b % 3, b % 128, 0);  // learned
     float* out[2] = {bufferL_.data(), bufferR_.data()};
     z->Process(out, frames);
-    onAudioThread = false;
+    OnAudioThread() = false;
   }
   void Busy(int blocks, int frames = 256) {
     for (int b = 0; b < blocks; ++b) AudioBlock(b, frames);
@@ -198,7 +198,7 @@ class DenseMidi : public RenderSafety {
   }
   // Sends the events added since the last block, renders, answers the peak.
   float HostBlock(int frames) {
-    onAudioThread = true;
+    OnAudioThread() = true;
     for (int i = 0; i < count_; ++i) {
       const Event& e = events_[static_cast<std::size_t>(i)];
       z->Midi(static_cast<std::uint8_t>(e.status), static_cast<std::uint8_t>(e.data1),
@@ -206,7 +206,7 @@ class DenseMidi : public RenderSafety {
     }
     float* out[2] = {left_.data(), right_.data()};
     z->Process(out, frames);
-    onAudioThread = false;
+    OnAudioThread() = false;
     count_ = 0;
     const auto [lo, hi] = std::minmax_element(left_.begin(), left_.begin() + frames);
     return std::max(-*lo, *hi);

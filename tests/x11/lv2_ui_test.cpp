@@ -12,15 +12,13 @@
 #include <string>
 
 #include "lv2/lv2_host.h"
-#include "lv2/lv2_instrument.h"
-#include "params/parameter.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "x11_fixture.h"
 
 namespace {
 
-// What the UI told the host: "T16 W16=0.3 U16" (touched, written, untouched).
+// What the UI told the host: " T16 W16=0.3 U16" (touched, written, untouched).
 struct Told {
   std::string text;
   static void Write(LV2UI_Controller c, std::uint32_t port, std::uint32_t size, std::uint32_t protocol,
@@ -91,14 +89,22 @@ TEST_F(X11Test, TheLv2UiOpensInTheHostsWindowAtTheEditorsSizeAndClosesCleanFifty
     if (round == 0) {
       EXPECT_EQ(children(), 1) << "the editor is a child of the host's window";
       EXPECT_NE(widget, nullptr) << "the widget is the editor's window";
-      // An edit as the editor makes one: the delay time's knob dragged.
-      Parameter* delayTime = static_cast<Lv2Instrument*>(lilv_instance_get_handle(dsp.get()))->instrument().Automatable(16);
+      // A person drags the delay time's knob up on the screen.
+      for (int i = 0; i < 20; ++i) idle->idle(handle);
       told.text.clear();
-      delayTime->BeginGesture();
-      delayTime->SetValue(1.5f);
-      delayTime->EndGesture();
-      idle->idle(handle);
-      EXPECT_EQ(told.text, " T16 W16=1.5 U16");
+      const int kx = 20 + 32, ky = 20 + 597;
+      host->MovePointer(kx, ky);
+      host->Button(1, true);
+      for (int step = 1; step <= 5; ++step) {
+        host->MovePointer(kx, ky - 6 * step);
+        host->Sync();
+        for (int i = 0; i < 3; ++i) idle->idle(handle);
+      }
+      host->Button(1, false);
+      host->Sync();
+      for (int i = 0; i < 5; ++i) idle->idle(handle);
+      EXPECT_EQ(told.text.rfind(" T16 W16=", 0), 0u) << told.text;
+      EXPECT_EQ(told.text.size() - told.text.rfind(" U16"), 4u) << told.text;
     }
     ui->cleanup(handle);
     host->Sync();
