@@ -2,63 +2,18 @@
 // dragged by a person moves both of its host parameters, and the host hears
 // the drag as one gesture on each with the values in between; the drag is
 // undone by the top bar's arrow and redone by the keys the host passes on.
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 
-#include "plugin_host.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
-#include "x11_fixture.h"
+#include "plugin_x11_fixture.h"
 
 namespace {
 
-class PerformX11 : public X11Test {
- protected:
-  void SetUp() override {
-    X11Test::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    xdg_.emplace("XDG_DATA_HOME", dir_.path().string());
-    library_ = std::make_unique<zhost::PluginLibrary>(ZELVANE_PLUGIN_PATH);
-    plugin_ = std::make_unique<zhost::PluginInstance>(*library_);
-    plugin_->Start(44100, 256);
-    hostWindow_ = host->CreateWindow(kX, kY, 767, 638);
-  }
-  void TearDown() override {
-    plugin_.reset();
-    library_.reset();
-  }
-  bool IdleUntil(const std::function<bool()>& done, int timeoutMs = 4000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-      plugin_->Dispatch(vst2::effEditIdle);
-      host->Sync();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  void Settle(int ms) {
-    IdleUntil([] { return false; }, ms);
-  }
-
-  static constexpr int kX = 40, kY = 30;
-  TempDir dir_;
-  std::optional<ScopedEnv> xdg_;
-  std::unique_ptr<zhost::PluginLibrary> library_;
-  std::unique_ptr<zhost::PluginInstance> plugin_;
-  xcb_window_t hostWindow_ = 0;
-};
+using PerformX11 = PluginX11Test;
 
 TEST_F(PerformX11, APadDraggedOnScreenMovesBothHostParametersInOneGesture) {
   // The first pad's X and Y are the host's first two parameters.
   constexpr int kPadX = 0, kPadY = 1;
-  ASSERT_EQ(plugin_->Dispatch(vst2::effEditOpen, 0, 0,
-                              reinterpret_cast<void*>(std::uintptr_t{hostWindow_})),
-            1);
+  ASSERT_TRUE(Open());
   ASSERT_TRUE(IdleUntil([&] { return host->ScreenPixel(kX + 700, kY + 600) != 0; }));
   Settle(200);
   // The first pad lies at (15, 145) of the editor, 100 pixels square.

@@ -13,10 +13,7 @@
 #include <thread>
 
 #include "persist/data_folders.h"
-#include "plugin_host.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
-#include "x11_fixture.h"
+#include "plugin_x11_fixture.h"
 
 namespace {
 
@@ -25,54 +22,14 @@ int OpenFileCount() {
                                         std::filesystem::directory_iterator{}));
 }
 
-class PluginEditorX11 : public X11Test {
+class PluginEditorX11 : public PluginX11Test {
  protected:
-  void SetUp() override {
-    X11Test::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // A new user's: only the plug-in, no data folder (the skin is built in).
-    xdg_.emplace("XDG_DATA_HOME", dir_.path().string());
-    library_ = std::make_unique<zhost::PluginLibrary>(ZELVANE_PLUGIN_PATH);
-    plugin_ = std::make_unique<zhost::PluginInstance>(*library_);
-    plugin_->Start(44100, 256);
-    vst2::ERect* rect = nullptr;
-    ASSERT_EQ(plugin_->Dispatch(vst2::effEditGetRect, 0, 0, &rect), 1);
-    width_ = rect->right;
-    height_ = rect->bottom;
-    hostWindow_ = host->CreateWindow(kX, kY, width_, height_);
-  }
-  void TearDown() override {
-    plugin_.reset();
-    library_.reset();
-  }
-  bool Open() {
-    return plugin_->Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{hostWindow_})) == 1;
-  }
-  // Idles the editor as a host does until the screen shows what is wanted.
-  bool IdleUntil(const std::function<bool()>& done, int timeoutMs = 4000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-      plugin_->Dispatch(vst2::effEditIdle);
-      host->Sync();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
   std::size_t HostChildren() {
     auto* tree = xcb_query_tree_reply(host->connection(), xcb_query_tree(host->connection(), hostWindow_), nullptr);
     const std::size_t n = tree != nullptr ? xcb_query_tree_children_length(tree) : 0;
     std::free(tree);
     return n;
   }
-
-  static constexpr int kX = 40, kY = 30;
-  TempDir dir_;
-  std::optional<ScopedEnv> xdg_;
-  std::unique_ptr<zhost::PluginLibrary> library_;
-  std::unique_ptr<zhost::PluginInstance> plugin_;
-  xcb_window_t hostWindow_ = 0;
-  int width_ = 0, height_ = 0;
 };
 
 TEST_F(PluginEditorX11, OpensInTheHostWindowAndTheAboutButtonShowsTheSplash) {

@@ -185,20 +185,25 @@ void SetChordLevel(Zelvane& z, float target) {
   }
 }
 
-bool WritePatchFile(Zelvane& z, const std::string& path) {
+bool WriteLibraryFile(const std::string& path, const FileKind& kind,
+                      const std::function<void(ParameterFileWriter&)>& body) {
   ParameterFileWriter writer;
-  writer.kind = PatchLibraryKind();
+  writer.kind = kind;
   if (!writer.Open(path)) {
     std::fprintf(stderr, "zelvane-factory-library: cannot create %s\n", path.c_str());
     return false;
   }
   writer.WriteHeader();
-  patch::WritePatch(z, writer);
+  body(writer);
   if (!writer.Close()) {
     std::fprintf(stderr, "zelvane-factory-library: writing %s failed\n", path.c_str());
     return false;
   }
   return true;
+}
+
+bool WritePatchFile(Zelvane& z, const std::string& path) {
+  return WriteLibraryFile(path, PatchLibraryKind(), [&z](ParameterFileWriter& w) { patch::WritePatch(z, w); });
 }
 
 }  // namespace factory

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/instrument/zelvane.h"
+#include "persist/preset_library.h"
+#include "persist/streams.h"
 
 namespace factory {
 
@@ -58,6 +61,10 @@ float ChordPeak(Zelvane& z, float holdSeconds, float seconds);
 // full volume).
 void SetChordLevel(Zelvane& z, float target);
 
+// Writes a library file of the kind: its header, then what body writes;
+// false with a message on failure.
+bool WriteLibraryFile(const std::string& path, const FileKind& kind,
+                      const std::function<void(ParameterFileWriter&)>& body);
 // Writes the instrument's sound as a patch file; false with a message on failure.
 bool WritePatchFile(Zelvane& z, const std::string& path);
 

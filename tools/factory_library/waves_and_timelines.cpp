@@ -103,15 +103,9 @@ bool WriteWaveforms(const std::string& folder, Counts& counts) {
     WaveSet set;
     wave.build(set);
     const std::string path = Folder(folder, "Waveforms", wave.category) + "/" + wave.name + ".wfm";
-    ParameterFileWriter writer;
-    writer.kind = WaveformLibraryKind();
-    if (!writer.Open(path)) {
-      std::fprintf(stderr, "zelvane-factory-library: cannot create %s\n", path.c_str());
+    if (!WriteLibraryFile(path, WaveformLibraryKind(), [&set](ParameterFileWriter& w) { WriteWaveRecord(set, 0, w); })) {
       return false;
     }
-    writer.WriteHeader();
-    WriteWaveRecord(set, 0, writer);
-    if (!writer.Close()) return false;
     ++counts.waveforms;
   }
   return true;
@@ -126,15 +120,10 @@ bool WriteTimelinePresets(const std::string& folder, Counts& counts) {
     if (!t.wave.empty()) SetLine(v.line(VoiceSettings::kWave), t.wave);
     if (!t.filter.empty()) SetLine(v.line(VoiceSettings::kFilter), t.filter);
     const std::string path = Folder(folder, "Timeline", t.category) + "/" + t.name + ".ztl";
-    ParameterFileWriter writer;
-    writer.kind = TimelineLibraryKind();
-    if (!writer.Open(path)) {
-      std::fprintf(stderr, "zelvane-factory-library: cannot create %s\n", path.c_str());
+    if (!WriteLibraryFile(path, TimelineLibraryKind(),
+                          [&](ParameterFileWriter& w) { WriteTimelinePreset(z, t.lines, w); })) {
       return false;
     }
-    writer.WriteHeader();
-    WriteTimelinePreset(z, t.lines, writer);
-    if (!writer.Close()) return false;
     ++counts.timelines;
   }
   return true;
