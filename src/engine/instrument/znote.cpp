@@ -31,6 +31,7 @@ void ZNote::NoteOn(int key, int velocity) {
   key_ = key;
   velocity_ = velocity;
   age_ = 0.0f;
+  for (const auto& l : layers_) l->PrefetchState();
   for (int k = 0; k < kLayers; ++k) {
     float phases[2];
     for (int lfo = 0; lfo < 2; ++lfo) phases[lfo] = instrument_.StartingLfoPhase(k, lfo);

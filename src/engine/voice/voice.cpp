@@ -142,6 +142,11 @@ void Voice::NoteOn(int key, int velocity, float lfo1Phase, float lfo2Phase) {
   finished_ = false;
 }
 
+void Voice::PrefetchState() const {
+  const auto* p = reinterpret_cast<const char*>(this);
+  for (std::size_t i = 0; i < sizeof(Voice); i += 64) __builtin_prefetch(p + i, 1);
+}
+
 void Voice::Release(int offset) {
   const int length = static_cast<int>(std::floor(settings_->setting(VoiceSettings::kReleaseLength).GetValue() + 0.5f));
   const auto a = static_cast<float>(offset);

@@ -37,6 +37,11 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
 
   // The playing state for a new note; lfoPhases are the starting phases.
   void NoteOn(int key, int velocity, float lfo1Phase, float lfo2Phase);
+  // A voice struck after a pause finds its state long evicted from the
+  // processor's caches, and its first block would stall on one fetch after
+  // another. A note asks for its layers' state ahead, all at once, so that
+  // the fetches overlap. A hint only: it reads nothing and cannot fault.
+  void PrefetchState() const;
   // Fills the release list from 1.0 to 0 over the layer's release length,
   // starting at the event's frame offset.
   void Release(int offset);
