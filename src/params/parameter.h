@@ -43,8 +43,8 @@ class ModulationTarget {
 // The modulation signal of one block for a parameter.
 struct ParameterModulationInput {
   static constexpr int kCapacity = 128;
+  std::atomic<bool> active{false};  // first: read with the value, buffer[0] just after
   std::array<float, kCapacity> buffer{};
-  std::atomic<bool> active{false};
 };
 
 class Parameter : public ModulationTarget, public NextBufferListener {
@@ -169,22 +169,25 @@ class Parameter : public ModulationTarget, public NextBufferListener {
   void StorePrevious(float v) { previous_.store(v, std::memory_order_relaxed); }
 
  private:
-  std::array<ParameterModulationInput, 1> modulation_;
-  std::string name_;
-  std::string groupPrefix_;
+  // What the audio thread reads comes first, so that reading a value (and
+  // whether it is modulated) from a parameter out of the cache costs one
+  // fetch, not three: voices read many when a note starts.
   mutable std::atomic<float> value_{0.0f};
   std::atomic<float> previous_{0.0f};
   float end_ = 1.0f;
   float start_ = 0.0f;
+  std::atomic<int> type_{kContinuous};
+  std::atomic<int> curve_{kLinear};
+  bool ascending_ = true;
+  bool ownerAppliesModulation_ = false;
+  std::array<ParameterModulationInput, 1> modulation_;
   float initial_ = 0.0f;
+  int storageKind_ = 1;
+  std::string name_;
+  std::string groupPrefix_;
   std::string unit_;
   ValueFormatter formatter_;
   ParameterGestureSink* gestureSink_ = nullptr;
-  std::atomic<int> type_{kContinuous};
-  int storageKind_ = 1;
-  bool ascending_ = true;
-  bool ownerAppliesModulation_ = false;
-  std::atomic<int> curve_{kLinear};
   ParameterHost* owner_ = nullptr;
   mutable std::mutex listenersLock_;
   std::vector<ParamUpdateListener*> listeners_;
