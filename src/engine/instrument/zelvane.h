@@ -201,6 +201,8 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   // layer is enough, and it stays in cache.
   float* voiceWorkLeft(int layer) { return voiceWork_[static_cast<std::size_t>(layer)].left.data(); }
   float* voiceWorkRight(int layer) { return voiceWork_[static_cast<std::size_t>(layer)].right.data(); }
+  // The per-block lists of a layer's voices, shared as the work buffers are.
+  VoiceLists& voiceLists(int layer) { return voiceLists_[static_cast<std::size_t>(layer)]; }
   // The mixed wave tables every voice's oscillators share (audio thread).
   MixedTableCache& mixedTables() { return mixedTables_; }
   ZNote& znote(int i);
@@ -293,6 +295,7 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   ZDistortionEffect distortion_;
   Bus delayBus_, reverbBus_, distortionBus_;
   std::array<Bus, kVoices> voiceWork_;
+  std::array<VoiceLists, kVoices> voiceLists_;
   // Room for the tables of four layers at several pitch levels, two weight
   // sets each, with ways to spare so a set rarely evicts a table in use.
   MixedTableCache mixedTables_{16, 3, WaveSet::kMaxLength};

@@ -88,7 +88,7 @@ void UnisonNoise::SetCopies(int copies) {
 }
 
 void UnisonNoise::Process(const float*, const float*, float* leftOut, float* rightOut, int frames) {
-  if (frames <= 0 || amplitude_.size() < 2) return;
+  if (frames <= 0 || lists_->amplitude.size() < 2) return;
   const bool together = std::all_of(index_.begin() + 1, index_.begin() + copies_,
                                     [&](int i) { return i == index_[0]; });
   if (together) {
@@ -101,22 +101,22 @@ void UnisonNoise::Process(const float*, const float*, float* leftOut, float* rig
 void UnisonNoise::Render(int first, int count, int frames, float* leftOut, float* rightOut) {
   const float* table = table_.data();
   Line amp, pan;
-  StartAmplitude(amplitude_, 0, 0, amp);
-  Start(pan_, first + count, 0, 0, pan);
+  StartAmplitude(lists_->amplitude, 0, 0, amp);
+  Start(lists_->pan, first + count, 0, 0, pan);
   int index = index_[static_cast<std::size_t>(first)];
 
   int pos = 0;
   while (pos < frames) {
     bool done = false;
     while (pos >= amp.end) {
-      if (amp.next + 1 >= amplitude_.size()) {
+      if (amp.next + 1 >= lists_->amplitude.size()) {
         done = true;
         break;
       }
-      StartAmplitude(amplitude_, amp.next, pos, amp);
+      StartAmplitude(lists_->amplitude, amp.next, pos, amp);
     }
     if (done) break;
-    while (pos >= pan.end) Start(pan_, first + count, pan.next, pos, pan);
+    while (pos >= pan.end) Start(lists_->pan, first + count, pan.next, pos, pan);
     const int run = std::min({amp.end, pan.end, frames}) - pos;
 
     // Held for the run, except where the table starts over.

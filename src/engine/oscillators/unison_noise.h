@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "engine/envelope/envelope.h"
 #include "engine/oscillators/dsp_component.h"
@@ -29,8 +30,20 @@ class UnisonNoise : public DSPComponent {
 
   // Per-block breakpoint lists, refilled by the voice before every block;
   // times are frame offsets from the block start.
-  Envelope& amplitude() { return amplitude_; }  // linear level, every copy's
-  Envelope& pan() { return pan_; }              // -1 left ... +1 right, value k for copy k
+  Envelope& amplitude() { return lists_->amplitude; }  // linear level, every copy's
+  Envelope& pan() { return lists_->pan; }              // -1 left ... +1 right, value k for copy k
+
+  // The lists, the noise's own or a set shared with other stacks that each
+  // fill them just before rendering.
+  struct Lists {
+    Envelope amplitude{1, Envelope::kBlockCapacity};
+    Envelope pan{kMaxCopies, Envelope::kBlockCapacity};
+  };
+  // From now on the shared lists, its own given up (at set-up, not in a block).
+  void ShareLists(Lists& lists) {
+    lists_ = &lists;
+    ownLists_.reset();
+  }
 
   // Copy k's next table position: 0 at construction, never reset at note-on.
   int readIndex(int copy) const { return index_[static_cast<std::size_t>(copy)]; }
@@ -39,8 +52,8 @@ class UnisonNoise : public DSPComponent {
   // Copies first .. first + count - 1, which read from the same position.
   void Render(int first, int count, int frames, float* left, float* right);
 
-  Envelope amplitude_{1, Envelope::kBlockCapacity};
-  Envelope pan_{kMaxCopies, Envelope::kBlockCapacity};
+  std::unique_ptr<Lists> ownLists_ = std::make_unique<Lists>();
+  Lists* lists_ = ownLists_.get();
   NoiseTableHold table_;
   std::array<int, kMaxCopies> index_{};
   int copies_ = 1;

@@ -362,7 +362,17 @@ void RenderTogether(int copies, bool wide, Together& t, std::uint64_t mask, floa
 
 }  // namespace
 
-UnisonOsc::UnisonOsc() : wide_(kHasAvx2) {}
+UnisonOsc::UnisonOsc() : wide_(kHasAvx2) { SetMixedCache(nullptr); }
+
+void UnisonOsc::SetMixedCache(MixedTableCache* cache) {
+  if (cache != nullptr) {
+    cache_ = cache;
+    own_.reset();
+    return;
+  }
+  if (!own_) own_ = std::make_unique<MixedTableCache>(1, 2, WaveSet::kMaxLength);
+  cache_ = own_.get();
+}
 
 void UnisonOsc::SetWidePath(bool on) {
   wide_ = on && kHasAvx2;
@@ -418,7 +428,7 @@ void UnisonOsc::StartSegment(const Envelope& list, int values, int first, int at
 
 void UnisonOsc::StartAmplitude(int first, int at) {
   Segment& s = segments_[kAmplitude];
-  StartSegment(amplitude_, 1, first, at, s);
+  StartSegment(lists_->amplitude, 1, first, at, s);
   if (s.start[0] < 0.0f) {  // a segment starting below zero stays silent throughout
     s.start[0] = 0.0f;
     s.slope[0] = 0.0f;
@@ -459,7 +469,7 @@ const float* UnisonOsc::Mixed(Copy& c, const WaveTables& tables, int level) {
 }
 
 void UnisonOsc::Process(const float*, const float*, float* leftOut, float* rightOut, int frames) {
-  if (frames <= 0 || amplitude_.size() < 2 || waveSet_ == nullptr) return;
+  if (frames <= 0 || lists_->amplitude.size() < 2 || waveSet_ == nullptr) return;
   const WaveTables* tables = waveSet_->tables();
   if (tables == nullptr) return;
   const int length = tables->length();
@@ -483,7 +493,7 @@ void UnisonOsc::Process(const float*, const float*, float* leftOut, float* right
   }
 
   const int values[kListCount] = {1, 4, copies_, copies_};
-  const Envelope* lists[kListCount] = {&amplitude_, &weights_, &frequency_, &pan_};
+  const Envelope* lists[kListCount] = {&lists_->amplitude, &lists_->weights, &lists_->frequency, &lists_->pan};
   StartAmplitude(0, 0);
   for (int l = kWeights; l < kListCount; ++l)
     StartSegment(*lists[l], values[l], 0, 0, segments_[l]);
@@ -500,7 +510,7 @@ void UnisonOsc::Process(const float*, const float*, float* leftOut, float* right
     Segment& amp = segments_[kAmplitude];
     bool done = false;
     while (pos >= amp.end) {
-      if (amp.next + 1 >= amplitude_.size()) {
+      if (amp.next + 1 >= lists_->amplitude.size()) {
         done = true;
         break;
       }

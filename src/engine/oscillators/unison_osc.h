@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/envelope/envelope.h"
@@ -37,10 +38,24 @@ class UnisonOsc : public DSPComponent {
 
   // Per-block breakpoint lists, refilled by the voice before every block;
   // times are frame offsets from the block start and all four span the block.
-  Envelope& amplitude() { return amplitude_; }  // linear level, every copy's
-  Envelope& weights() { return weights_; }      // four corner weights, every copy's
-  Envelope& frequency() { return frequency_; }  // Hz, value k for copy k
-  Envelope& pan() { return pan_; }              // -1 left ... +1 right, value k for copy k
+  Envelope& amplitude() { return lists_->amplitude; }  // linear level, every copy's
+  Envelope& weights() { return lists_->weights; }      // four corner weights, every copy's
+  Envelope& frequency() { return lists_->frequency; }  // Hz, value k for copy k
+  Envelope& pan() { return lists_->pan; }              // -1 left ... +1 right, value k for copy k
+
+  // The lists, the oscillator's own or a set shared with other stacks that
+  // each fill them just before rendering.
+  struct Lists {
+    Envelope amplitude{1, Envelope::kBlockCapacity};
+    Envelope weights{4, Envelope::kBlockCapacity};
+    Envelope frequency{kMaxCopies, Envelope::kBlockCapacity};
+    Envelope pan{kMaxCopies, Envelope::kBlockCapacity};
+  };
+  // From now on the shared lists, its own given up (at set-up, not in a block).
+  void ShareLists(Lists& lists) {
+    lists_ = &lists;
+    ownLists_.reset();
+  }
 
   // Linked at layer start; the tables are read once per block. Null plays nothing.
   void SetWaveSet(const WaveSet* set) { waveSet_ = set; }
@@ -58,8 +73,8 @@ class UnisonOsc : public DSPComponent {
   void SetWidePath(bool on);
   bool widePath() const { return wide_; }
   // Where mixed tables are kept: shared by the instrument's voices, or null
-  // for the oscillator's own two.
-  void SetMixedCache(MixedTableCache* cache) { cache_ = cache != nullptr ? cache : &own_; }
+  // for the oscillator's own two (at set-up, not in a block).
+  void SetMixedCache(MixedTableCache* cache);
 
  private:
   // The current segment of one list: start values, slopes per frame and the
@@ -97,10 +112,8 @@ class UnisonOsc : public DSPComponent {
   void RenderCopy(int k, const float* table, int length, const float* mixed, std::uint64_t& phase,
                   int begin, int frames, float a, float slope, float* left, float* right);
 
-  Envelope amplitude_{1, Envelope::kBlockCapacity};
-  Envelope weights_{4, Envelope::kBlockCapacity};
-  Envelope frequency_{kMaxCopies, Envelope::kBlockCapacity};
-  Envelope pan_{kMaxCopies, Envelope::kBlockCapacity};
+  std::unique_ptr<Lists> ownLists_ = std::make_unique<Lists>();
+  Lists* lists_ = ownLists_.get();
   const WaveSet* waveSet_ = nullptr;
   int copies_ = 1;
   bool mixedTables_ = true;
@@ -109,7 +122,7 @@ class UnisonOsc : public DSPComponent {
   // Where the current block's walk stands.
   Segment segments_[kListCount];
   std::array<Copy, kMaxCopies> copy_;
-  MixedTableCache own_{1, 2, WaveSet::kMaxLength};
-  MixedTableCache* cache_ = &own_;
+  std::unique_ptr<MixedTableCache> own_;
+  MixedTableCache* cache_ = nullptr;
   float ratePerHz_ = 0.0f;  // wave samples per frame per Hz
 };

@@ -22,8 +22,6 @@ Voice::Voice() : ZModSource(2), ZModTarget(7), lfo1_(0, 1), lfo2_(3, 2), routing
   filter_.cutoff().SetValue(80.0f);
   filter_.resonance().SetValue(10.0f);
   filter_.type().SetValue(StereoFilter::kLowPass);
-  lfo1_.SetModulationList(&modulation_);
-  lfo2_.SetModulationList(&modulation_);
 }
 
 void Voice::Start(Zelvane& instrument, int layer, std::uint32_t seed) {
@@ -33,6 +31,9 @@ void Voice::Start(Zelvane& instrument, int layer, std::uint32_t seed) {
   static_assert(Zelvane::kBusFrames >= kMaxFrames);
   workLeft_ = instrument.voiceWorkLeft(layer);
   workRight_ = instrument.voiceWorkRight(layer);
+  lists_ = &instrument.voiceLists(layer);
+  lfo1_.SetModulationList(&lists_->modulation);
+  lfo2_.SetModulationList(&lists_->modulation);
   random_ = seed | 1u;
   lfo1_.Seed(seed * 3u + 1u);
   lfo2_.Seed(seed * 7u + 5u);
@@ -52,6 +53,8 @@ void Voice::Start(Zelvane& instrument, int layer, std::uint32_t seed) {
   const WaveSet* waves = &settings_->waveSet();
   oscillators_.SetWaveSet(waves);
   oscillators_.SetMixedCache(&instrument.mixedTables());
+  oscillators_.ShareLists(lists_->oscillators);
+  noise_.ShareLists(lists_->noise);
   for (int k = 0; k < kUnison; ++k) oscillators_.SetPhase(k, Random01() * static_cast<float>(waves->length()));
   const std::vector<SampleRateListener*> rateListeners = {this, &filter_, &lfo1_, &lfo2_, &oscillators_, &noise_};
   const std::vector<TempoListener*> tempoListeners = {this, &filter_, &lfo1_, &lfo2_, &oscillators_, &noise_};

@@ -20,6 +20,7 @@
 #include "engine/oscillators/unison_osc.h"
 #include "engine/voice/filter_runs.h"
 #include "engine/voice/layer_mix.h"
+#include "engine/voice/voice_lists.h"
 #include "engine/voice/voice_settings.h"
 
 class Zelvane;
@@ -132,17 +133,10 @@ class Voice : public DSPComponent, public ZModSource, public ZModTarget {
   // A release curve has a point every 1024 frames of the longest release
   // length (352800 frames), its start and the note-off's offset.
   static constexpr int kReleasePoints = 352800 / 1024 + 2;
-  Envelope amplitude_{1, kList}, voiceList_{5, kList}, wave_{3, kList}, filterList_{3, kList},
-      effects_{4, kList}, modulation_{23, kList}, vectorX_{1, kList}, vectorY_{1, kList},
-      balance_{1, kList}, release_{1, kReleasePoints}, glide_{1, kList}, glideExtract_{1, kList},
-      spare_{1, kList};
-  // Per copy: pan and frequency before modulation or glide combine them
-  // into the stacks' lists, and the glided frequency before the ratios.
-  Envelope pan_{kUnison, kList}, frequency_{kUnison, kList}, frequencyCombined_{kUnison, kList};
-  // This block's windows of the Voice and Wave lines.
-  WindowView voiceWindow_{voiceList_};
-  WindowView waveWindow_{wave_};
-  WindowView effectsWindow_{effects_};
+  // Kept from block to block: the release and glide curves.
+  Envelope release_{1, kReleasePoints}, glide_{1, kList};
+  // The layer's per-block lists, shared with its other voices.
+  VoiceLists* lists_ = nullptr;
   std::array<int, VoiceSettings::kLineCount> hints_{};
   // The instrument's work buffers for this layer: the voices of one layer
   // render into them in turn.

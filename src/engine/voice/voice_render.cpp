@@ -222,7 +222,7 @@ void Voice::ComputeWeights() {
   weights.Clear();
   ZModValues& xIn = input(kVectorX);
   ZModValues& yIn = input(kVectorY);
-  const WindowView wave = waveWindow_;
+  const WindowView wave = lists_->waveWindow;
   if (!xIn.hasModulation && !yIn.hasModulation) {
     for (int i = 0; i < wave.size(); ++i) {
       const float* p = wave.values(i);
@@ -233,23 +233,23 @@ void Voice::ComputeWeights() {
     }
     return;
   }
-  if (wave.held()) wave.CopyTo(wave_);
-  vectorX_.Clear();
-  vectorX_.ColumnExtract(wave_, 0, 0);
-  if (xIn.hasModulation) vectorX_.Add(xIn);
-  vectorX_.Clamp(-1.0f);
-  vectorY_.Clear();
-  vectorY_.ColumnExtract(wave_, 1, 1);
-  if (yIn.hasModulation) vectorY_.Add(yIn);
-  vectorY_.Clamp(-1.0f);
+  if (wave.held()) wave.CopyTo(lists_->wave);
+  lists_->vectorX.Clear();
+  lists_->vectorX.ColumnExtract(lists_->wave, 0, 0);
+  if (xIn.hasModulation) lists_->vectorX.Add(xIn);
+  lists_->vectorX.Clamp(-1.0f);
+  lists_->vectorY.Clear();
+  lists_->vectorY.ColumnExtract(lists_->wave, 1, 1);
+  if (yIn.hasModulation) lists_->vectorY.Add(yIn);
+  lists_->vectorY.Clamp(-1.0f);
   // Every point time of either list, until the X list runs out.
   int i = 0, j = 0, xHint = 0, yHint = 0;
-  while (i < vectorX_.size()) {
-    const float tx = vectorX_[i].time;
-    const float ty = j < vectorY_.size() ? vectorY_[j].time : tx + 1.0f;
+  while (i < lists_->vectorX.size()) {
+    const float tx = lists_->vectorX[i].time;
+    const float ty = j < lists_->vectorY.size() ? lists_->vectorY[j].time : tx + 1.0f;
     const float t = std::min(tx, ty);
-    const float x = Column(vectorX_, t, xHint, 0);
-    const float y = Column(vectorY_, t, yHint, 0);
+    const float x = Column(lists_->vectorX, t, xHint, 0);
+    const float y = Column(lists_->vectorY, t, yHint, 0);
     Breakpoint& w = weights.Append(t);
     Weights(x, y, 0.01f, w.values.data());
     if (tx <= t) ++i;
@@ -300,34 +300,34 @@ bool Voice::Begin(int frames) {
 
   // 5-6: modulation. The line is only read for the amounts of its rows and
   // by the LFOs, which run only when routed.
-  if (routing_.ReadsModulationLine()) ExtractLine(VoiceSettings::kModulation, modulation_, false);
+  if (routing_.ReadsModulationLine()) ExtractLine(VoiceSettings::kModulation, lists_->modulation, false);
   lfo1_.SetTempoSync(s.setting(VoiceSettings::kLfo1Sync).GetBool());
   lfo2_.SetTempoSync(s.setting(VoiceSettings::kLfo2Sync).GetBool());
   lfo1_.SetPositiveOnly(s.setting(VoiceSettings::kLfo1Positive).GetBool());
   lfo2_.SetPositiveOnly(s.setting(VoiceSettings::kLfo2Positive).GetBool());
-  routing_.Evaluate(n, modulation_);
+  routing_.Evaluate(n, lists_->modulation);
 
   // 7-8: pitch, pan and vector lines.
-  voiceWindow_ = ReadLine(VoiceSettings::kVoice, voiceList_);
-  waveWindow_ = ReadLine(VoiceSettings::kWave, wave_);
+  lists_->voiceWindow = ReadLine(VoiceSettings::kVoice, lists_->voice);
+  lists_->waveWindow = ReadLine(VoiceSettings::kWave, lists_->wave);
 
   // 9-11: work buffer, ratios, amplitude.
   std::fill_n(workLeft_, n, 0.0f);
   std::fill_n(workRight_, n, 0.0f);
   if (input(kOscAmp).hasModulation) ToRatios(input(kOscAmp));
   if (input(kOscPitch).hasModulation) ToRatios(input(kOscPitch));
-  ExtractLine(VoiceSettings::kAmplitude, amplitude_, true);
+  ExtractLine(VoiceSettings::kAmplitude, lists_->amplitude, true);
   if (input(kOscAmp).hasModulation) {
-    amplitude_.MultiplyBy(input(kOscAmp));
-    amplitude_.Clamp(0.0f);
+    lists_->amplitude.MultiplyBy(input(kOscAmp));
+    lists_->amplitude.Clamp(0.0f);
   }
   const float gain = static_cast<float>(velocity_) / 127.0f * level;
-  for (int i = 0; i < amplitude_.size(); ++i) amplitude_[i].values[0] *= gain;
+  for (int i = 0; i < lists_->amplitude.size(); ++i) lists_->amplitude[i].values[0] *= gain;
 
   // 12: balance between the vector oscillators and the noise.
   bool allOne = true, allZero = true;
-  for (int i = 0; i < waveWindow_.size(); ++i) {
-    const float b = waveWindow_.values(i)[2];
+  for (int i = 0; i < lists_->waveWindow.size(); ++i) {
+    const float b = lists_->waveWindow.values(i)[2];
     allOne = allOne && b == 1.0f;
     allZero = allZero && b == 0.0f;
   }
@@ -335,10 +335,10 @@ bool Voice::Begin(int frames) {
 
   // 13-15: the unison stacks.
   if (gliding_) {
-    glideExtract_.Clear();
-    WindowExtract(glide_, glideExtract_, glideElapsed_, glideElapsed_ + static_cast<float>(n),
+    lists_->glideExtract.Clear();
+    WindowExtract(glide_, lists_->glideExtract, glideElapsed_, glideElapsed_ + static_cast<float>(n),
                   glideHint_, true, nullptr);
-    glideExtract_.Shift(-glideElapsed_);
+    lists_->glideExtract.Shift(-glideElapsed_);
   }
   RenderOscillators(n, unison, !allZero, !allOne, mixed);
   if (gliding_) {
@@ -354,7 +354,7 @@ FilterRuns Voice::FilterRunsOfBlock() {
   const float keyFrequency = settings_->setting(VoiceSettings::kKeyFollow).GetBool()
                                  ? NoteToHz(static_cast<float>(key_))
                                  : 0.0f;
-  return FilterRuns(filter_, ReadLine(VoiceSettings::kFilter, filterList_), keyFrequency,
+  return FilterRuns(filter_, ReadLine(VoiceSettings::kFilter, lists_->filter), keyFrequency,
                     input(kFilterFreq), input(kFilterRes), blockFrames_);
 }
 
@@ -448,12 +448,12 @@ void Voice::Finish(float* leftOut, float* rightOut) {
 // 17: the release, and the window the sends read.
 void Voice::PrepareOutput() {
   if (released_) ApplyRelease(blockFrames_);
-  effectsWindow_ = ReadLine(VoiceSettings::kEffects, effects_);
+  lists_->effectsWindow = ReadLine(VoiceSettings::kEffects, lists_->effects);
 }
 
 bool Voice::HeldSends(LayerMix& mix) const {
   const int n = blockFrames_;
-  const WindowView& w = effectsWindow_;
+  const WindowView& w = lists_->effectsWindow;
   if (w.size() != 2 || std::clamp(static_cast<int>(w.time(0)), 0, n) != 0 ||
       std::clamp(static_cast<int>(w.time(1)), 0, n) != n) {
     return false;
@@ -498,7 +498,7 @@ void Voice::CopyLists(int count, bool vector, bool noise) {
   // the noise's when both sound) and frequency, or the noise's pan alone.
   Envelope& panOut = vector ? oscillators_.pan() : noise_.pan();
   const bool panModulated = input(kOscPan).hasModulation;
-  Envelope& panBase = panModulated ? pan_ : panOut;
+  Envelope& panBase = panModulated ? lists_->pan : panOut;
   // The pitch ratios of a block without them (every one 1, at times the
   // list has) leave the frequencies as they are.
   ZModValues& pitchIn = input(kOscPitch);
@@ -508,15 +508,15 @@ void Voice::CopyLists(int count, bool vector, bool noise) {
   Envelope* pitchBase = nullptr;
   bool ratios = false;
   if (vector) {
-    ratios = !gliding_ && changesPitch(voiceWindow_);
-    pitchBase = gliding_ || ratios ? &frequency_ : &oscillators_.frequency();
+    ratios = !gliding_ && changesPitch(lists_->voiceWindow);
+    pitchBase = gliding_ || ratios ? &lists_->frequency : &oscillators_.frequency();
   }
   panBase.Clear();
   if (pitchBase != nullptr) pitchBase->Clear();
   const auto copies = static_cast<std::size_t>(count);
   const auto panWidth = static_cast<std::size_t>(panBase.valuesPerPoint());
   const auto pitchWidth = pitchBase != nullptr ? static_cast<std::size_t>(pitchBase->valuesPerPoint()) : 0;
-  const WindowView voices = voiceWindow_;
+  const WindowView voices = lists_->voiceWindow;
   for (int i = 0; i < voices.size(); ++i) {
     const float* p = voices.values(i);
     const float time = voices.time(i);
@@ -539,15 +539,15 @@ void Voice::CopyLists(int count, bool vector, bool noise) {
     std::fill(frequency + copies, frequency + pitchWidth, 0.0f);
   }
   if (panModulated) {
-    copy_lists::AddEach(pan_, input(kOscPan), count, panOut);
+    copy_lists::AddEach(lists_->pan, input(kOscPan), count, panOut);
     panOut.Clamp(-1.0f);
   }
   if (vector && noise) noise_.pan().CopyFrom(panOut);
   if (!vector) return;
   Envelope* hz = pitchBase;
   if (gliding_) {
-    copy_lists::AddEach(frequency_, glideExtract_, count, frequencyCombined_);
-    hz = &frequencyCombined_;
+    copy_lists::AddEach(lists_->frequency, lists_->glideExtract, count, lists_->frequencyCombined);
+    hz = &lists_->frequencyCombined;
   }
   for (int i = 0; i < hz->size(); ++i) {
     float* v = (*hz)[i].values.data();
@@ -565,21 +565,21 @@ void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mi
   CopyLists(count, vector, noise);
   // The balance, when it holds one value over the block and adds no times
   // to the amplitude's, scales the amplitude as the product would.
-  const WindowView wave = waveWindow_;
-  const bool flatBalance = mixed && copy_lists::IsFlat(wave, 2) && copy_lists::AddsNoTimes(amplitude_, wave);
+  const WindowView wave = lists_->waveWindow;
+  const bool flatBalance = mixed && copy_lists::IsFlat(wave, 2) && copy_lists::AddsNoTimes(lists_->amplitude, wave);
   const float balance = mixed ? wave.values(0)[2] : 1.0f;
-  if (mixed && !flatBalance && wave.held()) wave.CopyTo(wave_);
+  if (mixed && !flatBalance && wave.held()) wave.CopyTo(lists_->wave);
   if (vector) {
     ComputeWeights();
     Envelope& amplitude = oscillators_.amplitude();
     if (flatBalance) {
-      copy_lists::ScaledCopy(amplitude_, balance, amplitude);
+      copy_lists::ScaledCopy(lists_->amplitude, balance, amplitude);
     } else if (mixed) {
-      balance_.Clear();
-      balance_.ColumnExtract(wave_, 2, 2);
-      Product(amplitude_, balance_, amplitude);
+      lists_->balance.Clear();
+      lists_->balance.ColumnExtract(lists_->wave, 2, 2);
+      Product(lists_->amplitude, lists_->balance, amplitude);
     } else {
-      amplitude.CopyFrom(amplitude_);
+      amplitude.CopyFrom(lists_->amplitude);
     }
     oscillators_.SetCopies(count);
     oscillators_.Process(nullptr, nullptr, workLeft_, workRight_, n);
@@ -588,13 +588,13 @@ void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mi
     Envelope& amplitude = noise_.amplitude();
     if (flatBalance) {
       // The noise takes what the vector oscillators leave.
-      copy_lists::ScaledCopy(amplitude_, 1.0f - balance, amplitude);
+      copy_lists::ScaledCopy(lists_->amplitude, 1.0f - balance, amplitude);
     } else if (mixed) {
-      spare_.Clear();
-      for (int i = 0; i < wave.size(); ++i) spare_.Append(wave.time(i), 1.0f - wave.values(i)[2]);
-      Product(amplitude_, spare_, amplitude);
+      lists_->spare.Clear();
+      for (int i = 0; i < wave.size(); ++i) lists_->spare.Append(wave.time(i), 1.0f - wave.values(i)[2]);
+      Product(lists_->amplitude, lists_->spare, amplitude);
     } else {
-      amplitude.CopyFrom(amplitude_);
+      amplitude.CopyFrom(lists_->amplitude);
     }
     noise_.SetCopies(count);
     noise_.Process(nullptr, nullptr, workLeft_, workRight_, n);
@@ -602,16 +602,16 @@ void Voice::RenderOscillators(int n, int count, bool vector, bool noise, bool mi
 }
 
 void Voice::ApplyRelease(int n) {
-  spare_.Clear();
-  WindowExtract(release_, spare_, releaseElapsed_, releaseElapsed_ + static_cast<float>(n),
+  lists_->spare.Clear();
+  WindowExtract(release_, lists_->spare, releaseElapsed_, releaseElapsed_ + static_cast<float>(n),
                 releaseHint_, true, nullptr);
-  spare_.Shift(-releaseElapsed_);
+  lists_->spare.Shift(-releaseElapsed_);
   float* l = workLeft_;
   float* r = workRight_;
   int done = 0;
-  for (int i = 0; i + 1 < spare_.size(); ++i) {
-    const Breakpoint& a = spare_[i];
-    const Breakpoint& b = spare_[i + 1];
+  for (int i = 0; i + 1 < lists_->spare.size(); ++i) {
+    const Breakpoint& a = lists_->spare[i];
+    const Breakpoint& b = lists_->spare[i + 1];
     const int from = std::clamp(static_cast<int>(a.time), 0, n);
     const int to = std::clamp(static_cast<int>(b.time), 0, n);
     const float span = b.time - a.time;
@@ -625,7 +625,7 @@ void Voice::ApplyRelease(int n) {
   }
   // Frames the list did not cover have ended: silence.
   for (int f = done; f < n; ++f) l[f] = r[f] = 0.0f;
-  if (spare_.size() >= 2) releaseElapsed_ += spare_.last().time - spare_[0].time;
+  if (lists_->spare.size() >= 2) releaseElapsed_ += lists_->spare.last().time - lists_->spare[0].time;
   const float duration = release_.size() >= 2 ? release_.last().time - release_[0].time : 0.0f;
   if (releaseElapsed_ > duration) finished_ = true;
 }
@@ -640,7 +640,7 @@ void Voice::FeedSendsAndOutput(float* leftOut, float* rightOut, int n) {
     AddOut(l, r, leftOut, rightOut, 0, n);
     return;
   }
-  const WindowView effects = effectsWindow_;
+  const WindowView effects = lists_->effectsWindow;
   static constexpr Zelvane::Send kSends[3] = {Zelvane::kReverbSend, Zelvane::kDelaySend, Zelvane::kDistortionSend};
   int done = 0;  // frames already added to the output; the times never go back
   for (int i = 0; i + 1 < effects.size(); ++i) {
