@@ -269,6 +269,16 @@ class Zelvane : public InstrumentBase, public PluginState, public TimelineEditOw
   void StartNote(int key, int velocity, int offset);
   void FadeOlderNotes(int offset);
   void GlideNoteTo(ZNote& n, int key, int offset);
+  // f on the routing table of the layer in every note; each then lists its
+  // rows here rather than in its next block.
+  template <class F>
+  void EachRouting(int layer, F&& f) {
+    for (int i = 0; i < kNoteCount; ++i) {
+      RoutingTable& t = znote(i).layer(layer).routing();
+      f(t);
+      t.Collect();
+    }
+  }
 
   void CreateInstrumentParameters();
   void SetComponentDefaults();

@@ -206,7 +206,7 @@ void Zelvane::SetRoutingSource(int layer, int row, int id) {
   EditLock lock(*this);
   // The sixth pad's Y row has no settings row: its assignment record keeps it.
   if (row < VoiceSettings::kRoutingRows) voiceSettings(layer).routing(row).sourceOutput = id;
-  for (int i = 0; i < kNoteCount; ++i) znote(i).layer(layer).routing().SetSource(row, id);
+  EachRouting(layer, [&](RoutingTable& t) { t.SetSource(row, id); });
 }
 
 void Zelvane::SetRoutingTarget(int layer, int row, int id) {
@@ -216,13 +216,13 @@ void Zelvane::SetRoutingTarget(int layer, int row, int id) {
     r.targetInput = id;
     r.voiceTarget = id < 7;
   }
-  for (int i = 0; i < kNoteCount; ++i) znote(i).layer(layer).routing().SetTarget(row, id);
+  EachRouting(layer, [&](RoutingTable& t) { t.SetTarget(row, id); });
 }
 
 void Zelvane::SetRoutingEnabled(int layer, int row, bool on) {
   EditLock lock(*this);
   if (row < VoiceSettings::kRoutingRows) voiceSettings(layer).routing(row).enabled = on;
-  for (int i = 0; i < kNoteCount; ++i) znote(i).layer(layer).routing().row(row).enabled = on;
+  EachRouting(layer, [&](RoutingTable& t) { t.row(row).enabled = on; });
 }
 
 void Zelvane::ClearRoutings(int layer) {
@@ -231,7 +231,7 @@ void Zelvane::ClearRoutings(int layer) {
     SetRoutingSource(layer, row, -1);
     SetRoutingTarget(layer, row, -1);
     voiceSettings(layer).routing(row).enabled = true;
-    for (int i = 0; i < kNoteCount; ++i) znote(i).layer(layer).routing().row(row).enabled = true;
+    EachRouting(layer, [&](RoutingTable& t) { t.row(row).enabled = true; });
   }
 }
 
@@ -250,12 +250,12 @@ void Zelvane::SetPadAssignment(int k, int axis, bool assigned, int voice, int ta
       r.amount = 1.0f;
       r.amountFromLine = false;
     }
-    for (int i = 0; i < kNoteCount; ++i) {
-      ModRouting& r = znote(i).layer(layer).routing().row(row);
+    EachRouting(layer, [&](RoutingTable& t) {
+      ModRouting& r = t.row(row);
       r.enabled = on;
       r.amount = 1.0f;
       r.amountFromLine = false;
-    }
+    });
   };
   PerformModSource::Assignment& a = performSource(k).assignment(axis);
   if (a.assigned) forLayers(a.voice, [&](int layer) { enable(layer, false); });

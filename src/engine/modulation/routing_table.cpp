@@ -119,35 +119,47 @@ void RoutingTable::Accumulate(int index, ModRouting& r, const Envelope& modulati
   r.target->InputChanged(r.targetInput);
 }
 
+void RoutingTable::Collect() const {
+  activeCount_ = targetedCount_ = 0;
+  for (int i = 0; i < kRows; ++i) {
+    const ModRouting& r = rows_[static_cast<std::size_t>(i)];
+    if (Active(r)) active_[static_cast<std::size_t>(activeCount_++)] = static_cast<std::uint8_t>(i);
+    if (Targets(r)) targeted_[static_cast<std::size_t>(targetedCount_++)] = static_cast<std::uint8_t>(i);
+  }
+  changed_ = false;
+}
+
 bool RoutingTable::ReadsModulationLine() const {
-  for (const ModRouting& r : rows_) {
-    if (Active(r) && (r.amountFromLine || r.source == context_.lfoSource[0] ||
-                      r.source == context_.lfoSource[1])) {
-      return true;
-    }
+  if (changed_) Collect();
+  for (int a = 0; a < activeCount_; ++a) {
+    const ModRouting& r = rows_[active_[static_cast<std::size_t>(a)]];
+    if (r.amountFromLine || r.source == context_.lfoSource[0] || r.source == context_.lfoSource[1]) return true;
   }
   return false;
 }
 
 void RoutingTable::Evaluate(int frames, const Envelope& modulationLine) {
+  if (changed_) Collect();
   zeroedCount_ = 0;
-  for (ModRouting& r : rows_) {
-    if (Active(r)) {
-      r.source->output(r.sourceOutput).computed = false;
-      ZModValues& in = r.target->input(r.targetInput);
-      in.computed = false;
-      in.hasModulation = false;
-    } else if (r.target != nullptr && r.targetInput >= 0) {
-      r.target->input(r.targetInput).hasModulation = false;
-    }
+  // Every input a row names starts the block unmodulated; the active rows'
+  // sources and inputs are computed afresh.
+  for (int t = 0; t < targetedCount_; ++t) {
+    ModRouting& r = rows_[targeted_[static_cast<std::size_t>(t)]];
+    ZModValues& in = r.target->input(r.targetInput);
+    in.hasModulation = false;
+    if (!Active(r)) continue;
+    r.source->output(r.sourceOutput).computed = false;
+    in.computed = false;
   }
   for (bool voicePass : {false, true}) {
-    for (ModRouting& r : rows_) {
-      if (Active(r) && r.voiceTarget == voicePass) Prepare(r, frames);
+    for (int a = 0; a < activeCount_; ++a) {
+      ModRouting& r = rows_[active_[static_cast<std::size_t>(a)]];
+      if (r.voiceTarget == voicePass) Prepare(r, frames);
     }
-    for (int i = 0; i < kRows; ++i) {
+    for (int a = 0; a < activeCount_; ++a) {
+      const int i = active_[static_cast<std::size_t>(a)];
       ModRouting& r = rows_[static_cast<std::size_t>(i)];
-      if (Active(r) && r.voiceTarget == voicePass) Accumulate(i, r, modulationLine);
+      if (r.voiceTarget == voicePass) Accumulate(i, r, modulationLine);
     }
   }
 }

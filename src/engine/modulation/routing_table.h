@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/modulation/mod_routing.h"
@@ -37,10 +38,22 @@ class RoutingTable {
 
   explicit RoutingTable(const ModulationContext& context) : context_(context) {}
 
-  ModRouting& row(int r) { return rows_[static_cast<std::size_t>(r)]; }
+  // A row to read or change; the block's evaluation then looks at the rows
+  // afresh.
+  ModRouting& row(int r) {
+    changed_ = true;
+    return rows_[static_cast<std::size_t>(r)];
+  }
+  // A row's amount, which leaves the rows listed as they are.
+  void SetAmount(int r, float amount) { rows_[static_cast<std::size_t>(r)].amount = amount; }
   // Resolve a menu identifier into row r; -1 clears that end.
   void SetSource(int r, int id);
   void SetTarget(int r, int id);
+
+  // Lists the rows that are active and the rows with a target: a block reads
+  // only those, not all eighteen. A block after a change to the rows lists
+  // them itself; whoever changes them may do it first, off the audio thread.
+  void Collect() const;
 
   // Fills the targets' inputs for a block of frames, computing each source
   // once, LFO targets before voice targets.
@@ -56,6 +69,7 @@ class RoutingTable {
     return r.enabled && r.source != nullptr && r.target != nullptr && r.sourceOutput >= 0 &&
            r.targetInput >= 0;
   }
+  static bool Targets(const ModRouting& r) { return r.target != nullptr && r.targetInput >= 0; }
 
   ModulationContext context_;
   std::array<ModRouting, kRows> rows_{};
@@ -64,6 +78,10 @@ class RoutingTable {
   // yet: the first routing into one is copied rather than added.
   std::array<const ZModValues*, kRows> zeroed_{};
   int zeroedCount_ = 0;
+  // The rows' indices as Collect lists them, in row order.
+  mutable std::array<std::uint8_t, kRows> active_{}, targeted_{};
+  mutable int activeCount_ = 0, targetedCount_ = 0;
+  mutable bool changed_ = true;
 };
 
 // The display name of a target identifier.

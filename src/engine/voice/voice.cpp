@@ -105,11 +105,12 @@ void Voice::SyncRoutings() {
   bend.amountFromLine = false;
   bend.voiceTarget = true;
   UpdatePitchBendAmount();
+  routing_.Collect();
 }
 
 void Voice::UpdatePitchBendAmount() {
   const float range = instrument_->pitchBendRange().GetValue();
-  routing_.row(RoutingTable::kPitchBendRow).amount = std::exp2(range / 12.0f) - 1.0f;
+  routing_.SetAmount(RoutingTable::kPitchBendRow, std::exp2(range / 12.0f) - 1.0f);
 }
 
 void Voice::ParameterChanged(float /*value*/, Parameter* which) {
