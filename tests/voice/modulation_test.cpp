@@ -117,6 +117,23 @@ TEST(RoutingTable, RowsAddComputeEachSourceOnceAndSkipLooseEnds) {
   EXPECT_FLOAT_EQ(x[0].values[0], 0.75f);
   EXPECT_FLOAT_EQ(x.last().values[0], 0.75f);
   EXPECT_FALSE(target.input(kVectorY).hasModulation);
+
+  // Rows changed after a block, listed at once or left to the next block.
+  table.Collect();
+  table.row(0).enabled = false;
+  table.Evaluate(256, line);
+  EXPECT_EQ(source.calls, 2);
+  EXPECT_FLOAT_EQ(target.input(kVectorX).last().values[0], 0.25f);
+  table.row(1).enabled = false;
+  table.Collect();
+  table.Evaluate(256, line);
+  EXPECT_FALSE(target.input(kVectorX).hasModulation);  // no row adds into it now
+  EXPECT_EQ(source.calls, 2);
+  table.SetTarget(0, kVectorY);
+  table.row(0).enabled = true;
+  table.Evaluate(256, line);
+  EXPECT_TRUE(target.input(kVectorY).hasModulation);
+  EXPECT_FLOAT_EQ(target.input(kVectorY)[0].values[0], 0.5f);
   EXPECT_EQ(ZGetModTargetName(5), "Filter Freq.");
   EXPECT_EQ(ZGetModTargetName(9), "Error in ZGetModTargetName");
 }
