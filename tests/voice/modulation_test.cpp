@@ -131,9 +131,15 @@ TEST(RoutingTable, RowsAddComputeEachSourceOnceAndSkipLooseEnds) {
   EXPECT_EQ(source.calls, 2);
   table.SetTarget(0, kVectorY);
   table.row(0).enabled = true;
+  table.row(1).enabled = true;
   table.Evaluate(256, line);
   EXPECT_TRUE(target.input(kVectorY).hasModulation);
   EXPECT_FLOAT_EQ(target.input(kVectorY)[0].values[0], 0.5f);
+  EXPECT_TRUE(target.input(kVectorX).hasModulation);
+  // A row that loses its target leaves nothing behind in the input it fed.
+  table.SetTarget(1, -1);
+  table.Evaluate(256, line);
+  EXPECT_FALSE(target.input(kVectorX).hasModulation);
   EXPECT_EQ(ZGetModTargetName(5), "Filter Freq.");
   EXPECT_EQ(ZGetModTargetName(9), "Error in ZGetModTargetName");
 }

@@ -120,6 +120,13 @@ void RoutingTable::Accumulate(int index, ModRouting& r, const Envelope& modulati
 }
 
 void RoutingTable::Collect() const {
+  // An input no row names any more must not keep the last values a row
+  // added into it: every input starts unmodulated, and the rows that still
+  // name one mark it again in their next block.
+  for (ZModTarget* t : {context_.voiceTarget, context_.lfoTarget[0], context_.lfoTarget[1]}) {
+    if (t == nullptr) continue;
+    for (int i = 0; i < t->inputCount(); ++i) t->input(i).hasModulation = false;
+  }
   activeCount_ = targetedCount_ = 0;
   for (int i = 0; i < kRows; ++i) {
     const ModRouting& r = rows_[static_cast<std::size_t>(i)];
