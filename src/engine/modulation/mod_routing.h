@@ -28,11 +28,22 @@ class ZModTarget {
   virtual ~ZModTarget() = default;
   // Called after a routing has added into the input.
   virtual void InputChanged(int /*input*/) {}
-  ZModValues& input(int i) { return inputs_[static_cast<std::size_t>(i)]; }
-  int inputCount() const { return static_cast<int>(inputs_.size()); }
+  ZModValues& input(int i) { return inputs()[static_cast<std::size_t>(i)]; }
+  int inputCount() const { return static_cast<int>(inputs().size()); }
+  // From now on the inputs are those of `inputs` (as many, kept by the
+  // caller): targets whose blocks are evaluated one after another, each
+  // filling its inputs before reading them, may share one set. At set-up.
+  void ShareInputs(std::vector<ZModValues>& inputs) {
+    shared_ = &inputs;
+    inputs_ = {};
+  }
 
  private:
+  std::vector<ZModValues>& inputs() { return shared_ != nullptr ? *shared_ : inputs_; }
+  const std::vector<ZModValues>& inputs() const { return shared_ != nullptr ? *shared_ : inputs_; }
+
   std::vector<ZModValues> inputs_;
+  std::vector<ZModValues>* shared_ = nullptr;
 };
 
 // One routing row. A layer's settings keep the menu identifiers in

@@ -32,6 +32,7 @@ void Voice::Start(Zelvane& instrument, int layer, std::uint32_t seed) {
   workLeft_ = instrument.voiceWorkLeft(layer);
   workRight_ = instrument.voiceWorkRight(layer);
   lists_ = &instrument.voiceLists(layer);
+  ShareInputs(lists_->inputs);
   lfo1_.SetModulationList(&lists_->modulation);
   lfo2_.SetModulationList(&lists_->modulation);
   random_ = seed | 1u;

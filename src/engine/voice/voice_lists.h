@@ -6,6 +6,8 @@
 // Thread: audio thread.
 #pragma once
 
+#include <vector>
+
 #include "engine/envelope/envelope.h"
 #include "engine/envelope/window_view.h"
 #include "engine/oscillators/unison_noise.h"
@@ -21,6 +23,8 @@ struct VoiceLists {
   // Per copy: pan and frequency before modulation or glide combine them
   // into the stacks' lists, and the glided frequency before the ratios.
   Envelope pan{kCopies, kList}, frequency{kCopies, kList}, frequencyCombined{kCopies, kList};
+  // The voice's modulation inputs, which its routing fills each block.
+  std::vector<ZModValues> inputs = std::vector<ZModValues>(7, ZModValues(1));
   // The stacks' lists, which the voice fills just before each renders.
   UnisonOsc::Lists oscillators;
   UnisonNoise::Lists noise;
