@@ -25,9 +25,18 @@ inline float LaneSum(__m128 m) {
 void Mix(const float* corners, int length, const std::array<float, 4>& weights, float* out) {
   const __m128 w = _mm_loadu_ps(weights.data());
   auto at = [&](int i) { return _mm_mul_ps(_mm_load_ps(corners + 4 * i), w); };
+  // A table is built from corners long out of the cache (a new key's
+  // level), read once front to back: asked for a page ahead, their lines
+  // arrive while earlier ones are mixed rather than one page at a time as
+  // the processor's own prefetch fetches them. A hint: it never faults,
+  // even past the end.
+  constexpr int kAhead = 1024;  // floats of corners: 4 KB
   int i = 0;
-  for (; i + 4 <= length; i += 4)
+  for (; i + 4 <= length; i += 4) {
+    __builtin_prefetch(corners + 4 * i + kAhead, 0);
+    __builtin_prefetch(out + i + kAhead / 4, 1);
     _mm_storeu_ps(out + i, LaneSums(at(i), at(i + 1), at(i + 2), at(i + 3)));
+  }
   for (; i < length; ++i) out[i] = LaneSum(at(i));
   out[length] = out[0];
 }
