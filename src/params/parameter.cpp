@@ -59,11 +59,11 @@ float Parameter::RoundHalfUp(float v) {
   return (v - r >= 0.5f) ? r + 1.0f : r;
 }
 
-float Parameter::RoundAndClamp(float v) const {
-  if (std::isnan(v)) v = start_;  // a NaN from a host or file never reaches the DSP
-  if (GetType() == kInteger) v = RoundHalfUp(v);
-  if (ascending_) return std::clamp(v, start_, end_);
-  return std::clamp(v, end_, start_);
+float ParameterBounds::RoundAndClamp(float v) const {
+  if (std::isnan(v)) v = start;  // a NaN from a host or file never reaches the DSP
+  if (integer) v = Parameter::RoundHalfUp(v);
+  if (end >= start) return std::clamp(v, start, end);
+  return std::clamp(v, end, start);
 }
 
 float Parameter::GetValue() const {

@@ -47,6 +47,17 @@ struct ParameterModulationInput {
   std::array<float, kCapacity> buffer{};
 };
 
+// A parameter's range and kind as a value, which clamps as the parameter
+// does: a copy kept where the audio thread reads it saves fetching the
+// parameter itself.
+struct ParameterBounds {
+  float start = 0.0f;
+  float end = 1.0f;
+  bool integer = false;
+  // NaN becomes the start; an integer is rounded half up; then into range.
+  float RoundAndClamp(float v) const;
+};
+
 class Parameter : public ModulationTarget, public NextBufferListener {
  public:
   enum Type { kContinuous = 0, kInteger = 1 };
@@ -128,7 +139,8 @@ class Parameter : public ModulationTarget, public NextBufferListener {
   // Set once, before the parameter is used (the automation server's).
   void SetGestureSink(ParameterGestureSink* sink) { gestureSink_ = sink; }
 
-  float RoundAndClamp(float v) const;
+  float RoundAndClamp(float v) const { return bounds().RoundAndClamp(v); }
+  ParameterBounds bounds() const { return {start_, end_, GetType() == kInteger}; }
   static float RoundHalfUp(float v);
 
   void AfterBlock() override { previous_.store(value_.load(std::memory_order_relaxed), std::memory_order_relaxed); }

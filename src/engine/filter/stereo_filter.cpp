@@ -15,6 +15,7 @@ StereoFilter::StereoFilter() {
   resonance_.Init("STEREOFILTER_RESONANCE", 0.01f, 70.0f, Parameter::kContinuous, 0);
   type_.Init("STEREOFILTER_TYPE", 0.0f, 2.0f, Parameter::kInteger, 0);
   for (Parameter* p : {&enabled_, &cutoff_, &resonance_, &type_}) AddParameter(p);
+  StoreBounds();
   cutoff_.SetValue(30.0f);
   resonance_.SetValue(20.0f);
   currentCutoff_ = targetCutoff();
@@ -30,6 +31,7 @@ void StereoFilter::SampleRateChanged() {
   // clamped into the new range, rather than thrown back to the bottom: that
   // would close a low-pass master filter at every rate change.
   cutoff_.SetRange(kLowestCutoff, sampleRate() * 0.5f - 50.0f);
+  StoreBounds();
   cutoff_.SetValue(cutoff_.rawValue());
   currentCutoff_ = targetCutoff();
   Compute(currentCutoff_);
@@ -43,14 +45,18 @@ void StereoFilter::ClearState() {
 
 void StereoFilter::SetDirect(float cutoff, float resonance, float type) {
   const bool stale = directStale_.exchange(false, std::memory_order_relaxed);
-  DirectSettings now{cutoff_.RoundAndClamp(cutoff),
-                     resonance_.RoundAndClamp(resonance),
-                     static_cast<int>(type_.RoundAndClamp(type)),
+  DirectSettings now{directBounds_[0].RoundAndClamp(cutoff),
+                     directBounds_[1].RoundAndClamp(resonance),
+                     static_cast<int>(directBounds_[2].RoundAndClamp(type)),
                      {cutoff, resonance, type}};
   const bool same = now.cutoff == direct_.cutoff && now.resonance == direct_.resonance &&
                     now.type == direct_.type;
   direct_ = now;
   if (!same || stale) Compute(now.cutoff, now.resonance, now.type);
+}
+
+void StereoFilter::StoreBounds() {
+  directBounds_ = {cutoff_.bounds(), resonance_.bounds(), type_.bounds()};
 }
 
 float StereoFilter::Quality(float cutoff, float resonance) const {

@@ -6,6 +6,7 @@
 // changes from any thread only mark the coefficients stale.
 #pragma once
 
+#include <array>
 #include <atomic>
 
 #include "engine/filter/stereo_biquad.h"
@@ -95,6 +96,10 @@ class StereoFilter : public DSPComponent {
   bool damping_ = true;
   std::atomic<bool> directStale_{true};  // the rate moved since SetDirect computed
   DirectSettings direct_;
+  // The ranges SetDirect clamps into (cutoff, resonance, type), kept beside
+  // the coefficients as the parameters' ranges change.
+  std::array<ParameterBounds, 3> directBounds_;
+  void StoreBounds();
   Coefficients c_;
   State state_;
 };

@@ -300,11 +300,16 @@ bool Voice::Begin(int frames) {
 
   // 5-6: modulation. The line is only read for the amounts of its rows and
   // by the LFOs, which run only when routed.
-  if (routing_.ReadsModulationLine()) ExtractLine(VoiceSettings::kModulation, lists_->modulation, false);
-  lfo1_.SetTempoSync(s.setting(VoiceSettings::kLfo1Sync).GetBool());
-  lfo2_.SetTempoSync(s.setting(VoiceSettings::kLfo2Sync).GetBool());
-  lfo1_.SetPositiveOnly(s.setting(VoiceSettings::kLfo1Positive).GetBool());
-  lfo2_.SetPositiveOnly(s.setting(VoiceSettings::kLfo2Positive).GetBool());
+  if (routing_.ReadsModulationLine()) {
+    ExtractLine(VoiceSettings::kModulation, lists_->modulation, false);
+    // An LFO runs only as a row's source, and such a row reads the line:
+    // otherwise its settings are left alone (a voice's LFOs lie in lines of
+    // their own, which a block that runs neither need not fetch).
+    lfo1_.SetTempoSync(s.setting(VoiceSettings::kLfo1Sync).GetBool());
+    lfo2_.SetTempoSync(s.setting(VoiceSettings::kLfo2Sync).GetBool());
+    lfo1_.SetPositiveOnly(s.setting(VoiceSettings::kLfo1Positive).GetBool());
+    lfo2_.SetPositiveOnly(s.setting(VoiceSettings::kLfo2Positive).GetBool());
+  }
   routing_.Evaluate(n, lists_->modulation);
 
   // 7-8: pitch, pan and vector lines.
