@@ -107,6 +107,8 @@ struct Measurement {
   double medianBlockSeconds = 0.0;
   double slowestBlockSeconds = 0.0;
   double slowestBlockAt = 0.0;  // its start in the audio, seconds
+  // Where every key starts: the slowest block unless the machine paused elsewhere.
+  double firstBlockSeconds = 0.0;
   double slowestOverMedian() const { return medianBlockSeconds > 0.0 ? slowestBlockSeconds / medianBlockSeconds : 0.0; }
 };
 
@@ -148,6 +150,7 @@ Measurement Measure(const zhost::PluginLibrary& library, const std::string* chun
   const auto slowest = std::max_element(cpu.begin(), cpu.end());
   m.slowestBlockSeconds = *slowest;
   m.slowestBlockAt = static_cast<double>(slowest - cpu.begin()) * kBlock / kSampleRate;
+  m.firstBlockSeconds = cpu.front();
   std::nth_element(cpu.begin(), cpu.begin() + static_cast<std::ptrdiff_t>(blocks / 2), cpu.end());
   m.medianBlockSeconds = cpu[blocks / 2];
   return m;
@@ -174,8 +177,9 @@ std::string FindAmsynth(const Options& o) {
 }
 
 void PrintMeasurement(const char* load, int keys, const Measurement& m) {
-  std::printf("%-12s %4d %13.1fx %14.2f %12.1f %12.1f %8.2f\n", load, keys, m.realTimeFactor, m.slowestOverMedian(),
-              m.medianBlockSeconds * 1e6, m.slowestBlockSeconds * 1e6, m.slowestBlockAt);
+  std::printf("%-12s %4d %13.1fx %14.2f %12.1f %12.1f %8.2f %10.1f\n", load, keys, m.realTimeFactor,
+              m.slowestOverMedian(), m.medianBlockSeconds * 1e6, m.slowestBlockSeconds * 1e6, m.slowestBlockAt,
+              m.firstBlockSeconds * 1e6);
   std::fflush(stdout);
 }
 
@@ -186,8 +190,8 @@ int Run(const Options& o) {
 
   std::printf("Zelvane: %.0f Hz, %d-frame blocks, %.1f s of audio per measurement, keys held at velocity %d\n",
               kSampleRate, kBlock, o.seconds, kVelocity);
-  std::printf("%-12s %4s %14s %14s %12s %12s %8s\n", "load", "keys", "real-time", "slowest/median", "median us",
-              "slowest us", "at s");
+  std::printf("%-12s %4s %14s %14s %12s %12s %8s %10s\n", "load", "keys", "real-time", "slowest/median",
+              "median us", "slowest us", "at s", "first us");
   auto chosen = [&o](std::size_t i) {
     return o.load.empty() || o.load == instrument_loads::Name(instrument_loads::kLoads[i]);
   };
