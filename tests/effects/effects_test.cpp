@@ -144,6 +144,27 @@ TEST(DistortionEffect, CleanCurvePassesTheSignalWithItsGain) {
   EXPECT_NEAR(louder / gain, 2.0, 0.01);
 }
 
+TEST(DistortionEffect, ItsFirstBlockAtARateIsAsBrightAsTheNext) {
+  ZDistortionEffect d;
+  d.enabled().SetValue(1.0f);
+  d.crunch().SetValue(0.0f);
+  for (float rate : {44100.0f, 96000.0f}) {
+    d.SetSampleRate(rate);
+    std::vector<float> in(512), l(512), r(512);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      in[i] = 0.1f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 4000.0 * i / rate));
+    }
+    std::vector<double> levels;
+    for (int block = 0; block < 3; ++block) {
+      d.Process(in.data(), in.data(), l.data(), r.data(), 512);
+      levels.push_back(analysis::Rms(std::span<const float>(l).subspan(32)));
+    }
+    // The resampling filters start at their cutoffs rather than sweeping up to them.
+    EXPECT_NEAR(20.0 * std::log10(levels[0] / levels[2]), 0.0, 0.2) << rate;
+    EXPECT_NEAR(20.0 * std::log10(levels[1] / levels[2]), 0.0, 0.2) << rate;
+  }
+}
+
 TEST(DistortionEffect, CrunchBendsThePositiveSideHarderAndStaysFinite) {
   ZDistortionEffect d;
   d.crunch().SetValue(0.8f);

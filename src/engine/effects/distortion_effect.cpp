@@ -44,7 +44,7 @@ void ZDistortionEffect::ParameterChanged(float /*value*/, Parameter* which) {
   if (which == &highCut_) filtersStale_ = true;
 }
 
-void ZDistortionEffect::SetUpFilters() {
+void ZDistortionEffect::SetUpFilters(bool newRate) {
   // Both filters run at six times the host's rate; the way up keeps the
   // audible band, the way down keeps "DISTORTION_HIGHCUT" of the host's rate.
   const float rate = sampleRate();
@@ -52,6 +52,11 @@ void ZDistortionEffect::SetUpFilters() {
   down_.SetSampleRate(rate * kOversampling);
   up_.cutoff().SetValue(0.45f * rate);
   down_.cutoff().SetValue(rate * highCut_.GetValue());
+  // Gliding there from where a filter was made, or from the old rate's
+  // cutoff, would sweep the first block's sound up from 20 Hz (a cutoff
+  // computed afresh every 32 frames, six times over).
+  up_.SettleCutoff();
+  if (newRate) down_.SettleCutoff();
 }
 
 ZDistortionEffect::Curve ZDistortionEffect::MakeCurve() const {
@@ -86,7 +91,7 @@ void ZDistortionEffect::Process(const float* leftIn, const float* rightIn, float
     PassThrough(leftIn, rightIn, leftOut, rightOut, frames);
     return;
   }
-  if (filtersStale_.exchange(false)) SetUpFilters();
+  if (filtersStale_.exchange(false)) SetUpFilters(rateChanged_.exchange(false));
   const Curve curve = MakeCurve();
   const int wide = frames * kOversampling;
   float* wl = workLeft_.data();

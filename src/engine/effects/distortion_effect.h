@@ -32,7 +32,10 @@ class ZDistortionEffect : public DSPComponent {
   Parameter& highCut() { return highCut_; }
 
  protected:
-  void SampleRateChanged() override { filtersStale_ = true; }
+  void SampleRateChanged() override {
+    rateChanged_ = true;
+    filtersStale_ = true;
+  }
 
  private:
   struct Curve {
@@ -41,10 +44,13 @@ class ZDistortionEffect : public DSPComponent {
   };
   Curve MakeCurve() const;
   static float Bend(float x, const Curve& c);
-  void SetUpFilters();
+  // At a new rate both filters start at their cutoffs; a turned high cut
+  // glides the way down to its new one.
+  void SetUpFilters(bool newRate);
 
   Parameter enabled_, drive_, crunch_, output_, highCut_;
   StereoFilter up_, down_;
   std::vector<float> workLeft_, workRight_;
   std::atomic<bool> filtersStale_{true};
+  std::atomic<bool> rateChanged_{true};
 };
