@@ -42,18 +42,21 @@ struct Options {
   std::string amsynthPath;
   std::string load;  // only this load, when given
   int keys = 0;      // only this key count, when given
+  int least = 0;     // runs of the full load's block scenes, when given
 };
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: instrument_bench [--seconds S] [--compare] [--rounds N] [--amsynth PATH]\n"
-               "                        [--load NAME] [--keys N]\n"
+               "                        [--load NAME] [--keys N] [--least N]\n"
                "  --seconds S     audio per measurement (default 10; less while developing)\n"
                "  --compare       also play 16 keys through amsynth, interleaved with ours\n"
                "  --rounds N      rounds of the comparison (default 3)\n"
                "  --amsynth PATH  amsynth's VST 2 plug-in, when it is not in a usual place\n"
                "  --load NAME     only the load of that name (\"one layer\", \"four layers\", \"full load\")\n"
-               "  --keys N        only N held keys (1 to 16) in the table of loads; for profiling\n");
+               "  --keys N        only N held keys (1 to 16) in the table of loads; for profiling\n"
+               "  --least N       the full load's blocks, each the least of N fresh runs: 16 keys held,\n"
+               "                  and 16 keys released and 16 struck (stealing) every 64 blocks\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -78,6 +81,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         known = known || o.load == instrument_loads::Name(load);
       }
       if (!known) return std::nullopt;
+    } else if (arg == "--least" && hasValue) {
+      o.least = std::atoi(argv[++i]);
+      if (o.least < 1 || o.least > 1000) return std::nullopt;
     } else if (arg == "--keys" && hasValue) {
       o.keys = std::atoi(argv[++i]);
       if (o.keys < 1 || o.keys > 16) return std::nullopt;
@@ -112,9 +118,13 @@ struct Measurement {
   double slowestOverMedian() const { return medianBlockSeconds > 0.0 ? slowestBlockSeconds / medianBlockSeconds : 0.0; }
 };
 
-// Plays the keys for `seconds` through a new instance of the plug-in, given
-// the chunk when there is one (else the plug-in's own initial sound).
-Measurement Measure(const zhost::PluginLibrary& library, const std::string* chunk, int keyCount, double seconds) {
+// The thread CPU of each block as the keys play for `seconds` through a new
+// instance of the plug-in, given the chunk when there is one (else the
+// plug-in's own initial sound). Held, the keys are struck in the first
+// block; churning, every 64 blocks from the 32nd they are released and as
+// many others struck in the same block, so new notes steal sounding ones.
+std::vector<double> BlockTimes(const zhost::PluginLibrary& library, const std::string* chunk, int keyCount,
+                               double seconds, bool churn = false) {
   zhost::PluginInstance plugin(library);
   plugin.Start(kSampleRate, kBlock);
   if (chunk != nullptr) {
@@ -123,28 +133,42 @@ Measurement Measure(const zhost::PluginLibrary& library, const std::string* chun
       throw std::runtime_error("the plug-in refused the patch");
     }
   }
-  std::vector<zhost::MidiMessage> on;
-  for (int key : SpreadKeys(keyCount)) {
-    on.push_back({0, {0x90, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(kVelocity)}});
-  }
-  plugin.SendMidi(on);
+  std::vector<int> keys = SpreadKeys(keyCount);
+  auto send = [&](std::uint8_t status, int velocity) {
+    std::vector<zhost::MidiMessage> events;
+    for (int key : keys) {
+      events.push_back({0, {status, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity)}});
+    }
+    plugin.SendMidi(events);
+  };
+  send(0x90, kVelocity);
 
   const auto blocks = static_cast<std::size_t>(seconds * kSampleRate / kBlock + 0.5);
   std::vector<float> left(kBlock), right(kBlock);
   std::vector<double> cpu(blocks);
-  double total = 0.0;
   float peak = 0.0f;
   for (std::size_t b = 0; b < blocks; ++b) {
+    if (churn && b % 64 == 32) {
+      send(0x80, 0);
+      for (int& key : keys) key += b % 128 == 32 ? 1 : -1;
+      send(0x90, kVelocity);
+    }
     const double start = ThreadCpuSeconds();
     plugin.Process(left.data(), right.data(), kBlock);
     cpu[b] = ThreadCpuSeconds() - start;
-    total += cpu[b];
     plugin.AdvanceTime(kBlock);
     for (int i = 0; i < kBlock; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
   }
   // A plug-in that plays nothing may skip its work: its figure would mean nothing.
   if (!(peak > 0.0f)) throw std::runtime_error(library.path() + " played nothing for the held keys");
+  return cpu;
+}
+
+Measurement Summarise(std::vector<double> cpu) {
   Measurement m;
+  double total = 0.0;
+  for (double t : cpu) total += t;
+  const std::size_t blocks = cpu.size();
   const double audio = static_cast<double>(blocks) * kBlock / kSampleRate;
   m.realTimeFactor = total > 0.0 ? audio / total : 0.0;
   const auto slowest = std::max_element(cpu.begin(), cpu.end());
@@ -154,6 +178,34 @@ Measurement Measure(const zhost::PluginLibrary& library, const std::string* chun
   std::nth_element(cpu.begin(), cpu.begin() + static_cast<std::ptrdiff_t>(blocks / 2), cpu.end());
   m.medianBlockSeconds = cpu[blocks / 2];
   return m;
+}
+
+Measurement Measure(const zhost::PluginLibrary& library, const std::string* chunk, int keyCount, double seconds) {
+  return Summarise(BlockTimes(library, chunk, keyCount, seconds));
+}
+
+// Each block's least thread CPU over `runs` fresh instances: what the
+// engine itself takes there. A pause of the machine lands on a block by
+// chance and rarely on the same one twice; a block the engine makes slow
+// (notes starting, stealing, releasing) is slow in every run.
+void PrintLeastBlocks(const zhost::PluginLibrary& library, const std::string& chunk, int runs, double seconds) {
+  std::printf("\nThe full load's blocks, each the least of %d fresh runs of %.1f s, 16 keys\n", runs, seconds);
+  std::printf("%-34s %12s %12s %14s %8s %10s\n", "scene", "median us", "slowest us", "slowest/median", "at s",
+              "first us");
+  for (bool churn : {false, true}) {
+    std::vector<double> least;
+    for (int r = 0; r < runs; ++r) {
+      const std::vector<double> cpu = BlockTimes(library, &chunk, 16, seconds, churn);
+      if (least.empty()) least = cpu;
+      for (std::size_t b = 0; b < cpu.size(); ++b) least[b] = std::min(least[b], cpu[b]);
+    }
+    const Measurement m = Summarise(least);
+    std::printf("%-34s %12.1f %12.1f %14.2f %8.2f %10.1f\n",
+                churn ? "16 released, 16 struck each 0.74 s" : "16 keys struck, then held",
+                m.medianBlockSeconds * 1e6, m.slowestBlockSeconds * 1e6, m.slowestOverMedian(), m.slowestBlockAt,
+                m.firstBlockSeconds * 1e6);
+    std::fflush(stdout);
+  }
 }
 
 // The load's patch as the benchmark plays it: every key sounds its own note
@@ -201,6 +253,11 @@ int Run(const Options& o) {
     for (int keys : keyCounts) {
       PrintMeasurement(instrument_loads::Name(instrument_loads::kLoads[i]), keys,
                        Measure(ours, &chunks[i], keys, o.seconds));
+    }
+  }
+  if (o.least > 0) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      if (instrument_loads::kLoads[i] == instrument_loads::Load::kFull) PrintLeastBlocks(ours, chunks[i], o.least, o.seconds);
     }
   }
   if (!o.compare) return 0;
