@@ -52,9 +52,9 @@ void ZDistortionEffect::SetUpFilters(bool newRate) {
   down_.SetSampleRate(rate * kOversampling);
   up_.cutoff().SetValue(0.45f * rate);
   down_.cutoff().SetValue(rate * highCut_.GetValue());
-  // Gliding there from where a filter was made, or from the old rate's
-  // cutoff, would sweep the first block's sound up from 20 Hz (a cutoff
-  // computed afresh every 32 frames, six times over).
+  // Gliding there from the cutoff a filter was made with, or from the old
+  // rate's, would sweep the first block's sound (a cutoff computed afresh
+  // every 32 frames, six times over).
   up_.SettleCutoff();
   if (newRate) down_.SettleCutoff();
 }

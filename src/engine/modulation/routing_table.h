@@ -26,6 +26,7 @@ struct ModulationContext {
 
 // Voice inputs, as the target identifiers 0..6 name them.
 enum VoiceInput { kOscAmp = 0, kOscPitch, kOscPan, kVectorX, kVectorY, kFilterFreq, kFilterRes };
+constexpr int kVoiceInputs = kFilterRes + 1;
 
 class RoutingTable {
  public:

@@ -16,7 +16,7 @@ float ValueAt(const Envelope& list, float t, int& hint, int column = 0) {
 
 }  // namespace
 
-Voice::Voice() : ZModSource(2), ZModTarget(7), lfo1_(0, 1), lfo2_(3, 2), routing_(ModulationContext{}) {
+Voice::Voice() : ZModSource(2), ZModTarget(kVoiceInputs), lfo1_(0, 1), lfo2_(3, 2), routing_(ModulationContext{}) {
   SetComponentName("ZELVANE_VOICE");
   filter_.enabled().SetValue(1.0f);
   filter_.cutoff().SetValue(80.0f);

@@ -10,11 +10,12 @@
 
 #include "engine/envelope/envelope.h"
 #include "engine/envelope/window_view.h"
+#include "engine/modulation/routing_table.h"
 #include "engine/oscillators/unison_noise.h"
 #include "engine/oscillators/unison_osc.h"
 
 struct VoiceLists {
-  static constexpr int kCopies = 4;  // unison copies
+  static constexpr int kCopies = UnisonOsc::kMaxCopies;
   static constexpr int kList = Envelope::kBlockCapacity;
 
   Envelope amplitude{1, kList}, voice{5, kList}, wave{3, kList}, filter{3, kList}, effects{4, kList},
@@ -24,7 +25,7 @@ struct VoiceLists {
   // into the stacks' lists, and the glided frequency before the ratios.
   Envelope pan{kCopies, kList}, frequency{kCopies, kList}, frequencyCombined{kCopies, kList};
   // The voice's modulation inputs, which its routing fills each block.
-  std::vector<ZModValues> inputs = std::vector<ZModValues>(7, ZModValues(1));
+  std::vector<ZModValues> inputs = std::vector<ZModValues>(kVoiceInputs, ZModValues(1));
   // The stacks' lists, which the voice fills just before each renders.
   UnisonOsc::Lists oscillators;
   UnisonNoise::Lists noise;
